@@ -1,0 +1,46 @@
+#include "app/driver.h"
+
+#include "app/conio.h"
+#include "app/params.h"
+#include "display/bios.h"
+#include "display/modes.h"
+
+namespace zx {
+
+int switchselectsbios(int argc, char** argv) {
+  if (argc < 2 || !argv[1]) return 0;
+  const char* a = argv[1];
+  if (a[0] == 'g' || a[0] == 'G') return 1;
+  if (a[0] != '\0' && (a[1] == 'g' || a[1] == 'G')) return 1;
+  return 0;
+}
+
+int coprocessor() {
+  Regs r{};
+  int86(0x11, &r, &r);
+  if ((r.x.ax & 2) == 0) {
+    printout("Sorry; program won't run without floating point coprocessor :-(");
+    return 0;
+  }
+  return 1;
+}
+
+void zorpinexmain(int argc, char** argv) {
+  altgetpixel = switchselectsbios(argc, argv);
+  if (!coprocessor()) exitprogram(1);
+
+  // The ROM's 8 x 16 character set, for every graphics-mode text routine.
+  Regs r{};
+  SegRegs s{};
+  r.x.ax = 0x1130;
+  r.h.bh = 0x06;
+  r.h.bl = 0;
+  int86x(0x10, &r, &r, &s);
+  font = FarPtr{r.x.bp, s.es};
+
+  const int vesaflag = initvesa();
+  (void)vesaflag;
+  exitprogram(0);
+}
+
+}  // namespace zx

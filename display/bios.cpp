@@ -1,0 +1,52 @@
+#include "display/bios.h"
+
+#include "pc/machine.h"
+
+namespace zx {
+
+void int86(int n, Regs* in, Regs* out) {
+  SegRegs s{};
+  int86x(n, in, out, &s);
+}
+
+void int86x(int n, Regs* in, Regs* out, SegRegs* seg) {
+  pc::Machine& m = pc::current();
+  Regs r = *in;
+  switch (n) {
+    case 0x10:
+      m.int10(r, *seg);
+      break;
+    case 0x11:
+      r.x.ax = m.int11();
+      break;
+    default:
+      break;
+  }
+  *out = r;
+}
+
+void outportb(unsigned port, unsigned char value) { pc::current().out(uint16_t(port), value); }
+unsigned char inportb(unsigned port) { return pc::current().in(uint16_t(port)); }
+
+unsigned char peekb(unsigned seg, unsigned off) {
+  return pc::current().peek(uint16_t(seg), uint16_t(off));
+}
+void pokeb(unsigned seg, unsigned off, unsigned char value) {
+  pc::current().poke(uint16_t(seg), uint16_t(off), value);
+}
+unsigned peekw(unsigned seg, unsigned off) {
+  return pc::current().peekw(uint16_t(seg), uint16_t(off));
+}
+void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count) {
+  pc::current().fill(uint16_t(seg), uint16_t(off), value, count);
+}
+
+void farcall(FarPtr routine, Regs* regs) { pc::current().farCall(routine, *regs); }
+
+FarPtr transferbuffer() { return FarPtr{0, pc::kTransferSegment}; }
+void copytofar(FarPtr dst, const void* src, size_t n) {
+  pc::current().copyIn(dst.linear(), src, n);
+}
+void copyfromfar(void* dst, FarPtr src, size_t n) { pc::current().copyOut(dst, src.linear(), n); }
+
+}  // namespace zx

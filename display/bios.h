@@ -1,0 +1,38 @@
+// The firmware and display hardware as the program calls on them: software
+// interrupts with register blocks, I/O ports, bytes of real-mode memory and
+// far calls. Everything here lands on the machine the program runs on.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/regs.h"
+
+namespace zx {
+
+using pc::FarPtr;
+using pc::Regs;
+using pc::SegRegs;
+
+// Software interrupt n (10h video BIOS, 11h equipment list).
+void int86(int n, Regs* in, Regs* out);
+void int86x(int n, Regs* in, Regs* out, SegRegs* seg);
+
+void outportb(unsigned port, unsigned char value);
+unsigned char inportb(unsigned port);
+
+unsigned char peekb(unsigned seg, unsigned off);
+void pokeb(unsigned seg, unsigned off, unsigned char value);
+unsigned peekw(unsigned seg, unsigned off);
+// Block fill of count bytes from seg:off (a string store).
+void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count);
+
+// Far call of a routine in the PC's memory with the given registers.
+void farcall(FarPtr routine, Regs* regs);
+
+// A buffer in conventional memory for requests that pass an address (ES:DI,
+// ES:DX); at most 32 KiB. Contents are copied in and out around a request.
+FarPtr transferbuffer();
+void copytofar(FarPtr dst, const void* src, size_t n);
+void copyfromfar(void* dst, FarPtr src, size_t n);
+
+}  // namespace zx

@@ -1,0 +1,97 @@
+#include "display/pixels.h"
+
+#include "app/params.h"
+#include "display/bios.h"
+#include "display/modes.h"
+
+namespace zx {
+
+namespace {
+constexpr unsigned kVideoSegment = 0xA000;
+
+void positionwindow(int window, long bank) {
+  Regs r{};
+  r.h.bh = 0;
+  r.h.bl = uint8_t(window);
+  r.x.dx = uint16_t(bank << bankshift);
+  farcall(winfuncptr, &r);
+}
+}  // namespace
+
+void plot(int i, int j, int color) {
+  if (mode == 0x13) {
+    pokeb(kVideoSegment, unsigned(screentable[j] + i), uint8_t(color));
+    return;
+  }
+  vesaplot(i, j, color);
+}
+
+void vesaplot(int i, int j, int color) {
+  const long location = screentable[j] + i;
+  const long bank = location >> locationshift;
+  const long offset = location - (bank << locationshift);
+  if (bank != activebank) {
+    activebank = int(bank);
+    positionwindow(0, bank);
+  }
+  pokeb(kVideoSegment, unsigned(offset), uint8_t(color));
+}
+
+int getpixel(int i, int j) {
+  if (mode == 0x13) return peekb(kVideoSegment, unsigned(screentable[j] + i));
+  const long location = screentable[j] + i;
+  const long bank = location >> locationshift;
+  const long offset = location - (bank << locationshift);
+  if (bank != activebank) {
+    activebank = int(bank);
+    positionwindow(1, bank);
+  }
+  return peekb(kVideoSegment, unsigned(offset));
+}
+
+int getpixelb(int i, int j) {
+  Regs r{};
+  r.h.ah = 0x0D;
+  r.h.bh = 0;
+  r.x.cx = uint16_t(i);
+  r.x.dx = uint16_t(j);
+  int86(0x10, &r, &r);
+  return r.h.al;
+}
+
+void cls(int color) {
+  if (mode == 0x13) {
+    for (int j = 0; j < yres; ++j) fillb(kVideoSegment, unsigned(screentable[j]), uint8_t(color), unsigned(xres));
+    return;
+  }
+  for (int j = 0; j < yres; ++j) {
+    const long location = screentable[j];
+    const long bank = location >> locationshift;
+    const long offset = location - (bank << locationshift);
+    if (offset == 0) {
+      // The row starts a bank: map it and fill the row in one piece.
+      positionwindow(0, bank);
+      fillb(kVideoSegment, 0, uint8_t(color), unsigned(xres));
+    } else if (offset + xres > banksize) {
+      // The row crosses into the next bank.
+      for (int i = 0; i < xres; ++i) vesaplot(i, j, color);
+    } else {
+      fillb(kVideoSegment, unsigned(offset), uint8_t(color), unsigned(xres));
+    }
+  }
+  activebank = -1;
+}
+
+void clsb(int color) {
+  Regs r{};
+  r.h.ah = 0x06;
+  r.h.al = 0;
+  r.h.bh = uint8_t(color);
+  r.h.ch = 0;
+  r.h.cl = 0;
+  r.h.dh = 48;
+  r.h.dl = 128;
+  int86(0x10, &r, &r);
+}
+
+}  // namespace zx

@@ -1,0 +1,106 @@
+#include "display/planar.h"
+
+#include <cstring>
+
+#include "app/conio.h"
+#include "app/params.h"
+#include "display/bios.h"
+#include "display/modes.h"
+#include "display/pixels.h"
+
+namespace zx {
+
+const unsigned char masktable[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+namespace {
+constexpr unsigned kVideoSegment = 0xA000;
+constexpr unsigned kGraphicsIndex = 0x3CE, kGraphicsData = 0x3CF;
+constexpr unsigned char kModeRegister = 5, kBitMask = 8;
+
+void graphicsregister(unsigned char index, unsigned char value) {
+  outportb(kGraphicsIndex, index);
+  outportb(kGraphicsData, value);
+}
+
+unsigned char glyphrow(unsigned char c, int r) {
+  return peekb(font.seg, font.off + unsigned(c) * 16 + unsigned(r));
+}
+}  // namespace
+
+void plot16(int i, int j, int color) {
+  const unsigned address = unsigned(screentable[j] + (i >> 3));
+  graphicsregister(kBitMask, masktable[i & 7]);
+  graphicsregister(kModeRegister, 2);
+  (void)peekb(kVideoSegment, address);  // loads the latches
+  pokeb(kVideoSegment, address, uint8_t(color));
+  graphicsregister(kModeRegister, 0);
+  graphicsregister(kBitMask, 0xFF);
+}
+
+void fillrect16(int left, int top, int right, int bottom, int color) {
+  left += 1;
+  top += 1;
+  right -= 1;
+  bottom -= 1;
+  const int xleft = left & ~7;
+  const int xright = (right & 7) == 0 ? right : (right | 7) + 1;
+  const int width = xright - xleft;
+  const int depth = bottom - top;
+  const int bleft = xleft / 8;
+  const int pleft = left - xleft;
+  const int pright = pleft + (right - left);
+  const int bytes = (width + 7) / 8 + 1;
+  unsigned char bf[100];
+  std::memset(bf, 0, sizeof bf);
+  for (int q = pleft; q <= pright; ++q) bf[q / 8] |= masktable[q % 8];
+  graphicsregister(kModeRegister, 2);
+  for (int r = 0; r <= depth; ++r)
+    for (int k = 0; k < bytes; ++k) {
+      const unsigned address = unsigned(screentable[top + r] + bleft + k);
+      graphicsregister(kBitMask, bf[k]);
+      (void)peekb(kVideoSegment, address);
+      pokeb(kVideoSegment, address, uint8_t(color));
+    }
+  graphicsregister(kBitMask, 0xFF);
+  graphicsregister(kModeRegister, 0);
+}
+
+void drawtext16(const char* string, int x, int y, int fore, int back) {
+  const int x0 = (x - 1) * 8, y0 = (y - 1) * 16;
+  const int n = int(std::strlen(string));
+  for (int r = 0; r < 16; ++r) {
+    unsigned address = unsigned(screentable[y0 + r] + x0 / 8);
+    for (int k = 0; k < n; ++k) {
+      const unsigned char g = glyphrow(uint8_t(string[k]), r);
+      graphicsregister(kModeRegister, 2);
+      graphicsregister(kBitMask, g);
+      (void)peekb(kVideoSegment, address);
+      pokeb(kVideoSegment, address, uint8_t(fore));
+      graphicsregister(kModeRegister, 2);
+      graphicsregister(kBitMask, uint8_t(~g));
+      (void)peekb(kVideoSegment, address);
+      pokeb(kVideoSegment, address, uint8_t(back));
+      ++address;
+    }
+  }
+  graphicsregister(kBitMask, 0xFF);
+  graphicsregister(kModeRegister, 0);
+}
+
+void drawtext(const char* string, int x, int y, int fore, int back) {
+  if (mode == 0x13) {
+    // The console's own 8 x 8 characters, in the colour of standard output.
+    gotoxy(x, y);
+    printout("%s", string);
+    return;
+  }
+  const int x0 = (x - 1) * 8, y0 = (y - 1) * 16;
+  const int n = int(std::strlen(string));
+  for (int r = 0; r < 16; ++r)
+    for (int k = 0; k < n; ++k) {
+      const unsigned char g = glyphrow(uint8_t(string[k]), r);
+      for (int b = 0; b < 8; ++b) vesaplot(x0 + 8 * k + b, y0 + r, (g & masktable[b]) ? fore : back);
+    }
+}
+
+}  // namespace zx

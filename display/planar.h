@@ -1,0 +1,15 @@
+// Drawing on the 16-colour planar screen (mode 12h) through the graphics
+// controller, and text over a 256-colour picture. Text cells are 8 x 16
+// pixels, counted from 1.
+#pragma once
+
+namespace zx {
+
+extern const unsigned char masktable[8];
+
+void plot16(int i, int j, int color);
+void fillrect16(int left, int top, int right, int bottom, int color);
+void drawtext16(const char* string, int x, int y, int fore, int back);
+void drawtext(const char* string, int x, int y, int fore, int back);
+
+}  // namespace zx

@@ -1,0 +1,79 @@
+#include "host/headless/headless_host.h"
+
+#include "host/png.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
+
+namespace host {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptToken> script, FILE* log)
+    : script_(std::move(script)), log_(log) {}
+
+void HeadlessHost::scriptEnded() { throw pc::Exit{3, "key script ended"}; }
+
+void HeadlessHost::writeSnaps(pc::Machine& m) {
+  while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::Snap) {
+    pc::RgbImage img;
+    pc::ScreenOptions opt;
+    opt.cursorVisible = false;
+    pc::renderScreen(m, opt, img);
+    std::string err = writePng(script_[next_].file, img);
+    if (!err.empty()) throw pc::Exit{2, err};
+    ++next_;
+  }
+}
+
+void HeadlessHost::deliver(pc::Machine& m) {
+  m.keys().push(script_[next_].word);
+  ++next_;
+  pollClockStarted_ = false;
+  pollsWaiting_ = 0;
+}
+
+void HeadlessHost::waitKey(pc::Machine& m) {
+  writeSnaps(m);
+  if (next_ >= script_.size()) scriptEnded();
+  deliver(m);
+}
+
+void HeadlessHost::pollKeys(pc::Machine& m) {
+  if (!m.keys().empty()) return;
+  ++pollsSinceTaken_;
+  size_t k = next_;
+  while (k < script_.size() && script_[k].kind == ScriptToken::Kind::Snap) ++k;
+  if (k < script_.size() && script_[k].poll > 0 && pollsSinceTaken_ >= script_[k].poll) {
+    writeSnaps(m);
+    deliver(m);
+    return;
+  }
+  // Nothing for this test: a program that keeps testing for ten minutes of
+  // its clock (or endlessly without its clock moving) waits for a key the
+  // script will never make visible.
+  if (!pollClockStarted_) {
+    pollClockStarted_ = true;
+    pollStartMs_ = now_;
+  }
+  if (now_ - pollStartMs_ >= kPollTimeoutMs || ++pollsWaiting_ >= kPollLimit) scriptEnded();
+}
+
+void HeadlessHost::keyTaken(pc::Machine&) {
+  pollsSinceTaken_ = 0;
+  pollClockStarted_ = false;
+  pollsWaiting_ = 0;
+}
+
+void HeadlessHost::delay(pc::Machine&, unsigned ms) { now_ += ms; }
+
+void HeadlessHost::speaker(pc::Machine&, unsigned hz) {
+  if (!log_) return;
+  if (hz)
+    std::fprintf(log_, "%llu sound %u\n", static_cast<unsigned long long>(now_), hz);
+  else
+    std::fprintf(log_, "%llu nosound\n", static_cast<unsigned long long>(now_));
+}
+
+void HeadlessHost::beep(pc::Machine&) {
+  if (log_) std::fprintf(log_, "%llu beep\n", static_cast<unsigned long long>(now_));
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// The headless back end: keys from a key script, virtual time (a delay
+// advances the clock at once), tones and beeps recorded, screenshots on
+// request. Deterministic: the same script gives the same run.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/headless/script.h"
+#include "pc/host.h"
+
+namespace host {
+
+class HeadlessHost : public pc::Host {
+ public:
+  // log may be null. Snap files are written relative to the current directory.
+  HeadlessHost(std::vector<ScriptToken> script, FILE* log);
+
+  void waitKey(pc::Machine& m) override;
+  void pollKeys(pc::Machine& m) override;
+  void delay(pc::Machine& m, unsigned ms) override;
+  void speaker(pc::Machine& m, unsigned hz) override;
+  void beep(pc::Machine& m) override;
+  uint64_t nowMs() override { return now_; }
+  void keyTaken(pc::Machine& m) override;
+
+  // Ten minutes of keyboard tests with no key for them end the run.
+  static constexpr uint64_t kPollTimeoutMs = 10 * 60 * 1000;
+  // So do this many tests in a row without the clock moving.
+  static constexpr uint64_t kPollLimit = 200000000;
+
+ private:
+  void writeSnaps(pc::Machine& m);
+  void deliver(pc::Machine& m);
+  [[noreturn]] void scriptEnded();
+
+  std::vector<ScriptToken> script_;
+  size_t next_ = 0;
+  FILE* log_;
+  uint64_t now_ = 0;
+  uint64_t pollsSinceTaken_ = 0;
+  uint64_t pollsWaiting_ = 0;
+  bool pollClockStarted_ = false;
+  uint64_t pollStartMs_ = 0;
+};
+
+}  // namespace host

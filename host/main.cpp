@@ -1,0 +1,86 @@
+// zorpinex: the program on a virtual PC, in a window or headless.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/threads.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/script.h"
+#include "host/options.h"
+#include "host/run.h"
+#include "host/sdl/sdl_host.h"
+#include "pc/adapter.h"
+#include "pc/font.h"
+#include "pc/machine.h"
+
+namespace {
+
+int hostError(const std::string& what) {
+  std::fprintf(stderr, "zorpinex: %s\n", what.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::ParseResult parsed = host::parseHostOptions(argc, argv);
+  if (!parsed.error.empty()) return hostError(parsed.error);
+  const host::HostOptions& opt = parsed.options;
+  if (opt.help) {
+    std::fputs(host::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::puts("zorpinex 0.1.0");
+    return 0;
+  }
+  if (opt.listAdapters) {
+    for (const auto& p : pc::adapterProfiles())
+      std::printf("%-20s %s\n", p.name.c_str(), p.description.c_str());
+    return 0;
+  }
+
+  // Everything the host needs is checked before the program starts, so a
+  // bad setting never leaves anything half done.
+  std::vector<host::ScriptToken> script;
+  if (opt.headless && !opt.keysFile.empty()) {
+    std::ifstream in(opt.keysFile, std::ios::binary);
+    if (!in) return hostError("cannot read key script " + opt.keysFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    host::ScriptResult sr = host::parseKeyScript(ss.str());
+    if (!sr.error.empty()) return hostError(opt.keysFile + ": " + sr.error);
+    script = std::move(sr.tokens);
+  }
+  if (!opt.headless && !host::displayAvailable())
+    return hostError("no display to open a window on; run with --headless for a run without one");
+
+  auto fonts = std::make_unique<pc::RomFonts>();
+  const std::string f16 = opt.font16.empty() ? pc::defaultFont16Path() : opt.font16;
+  const std::string f8 = opt.font8.empty() ? pc::defaultFont8Path() : opt.font8;
+  if (std::string err = pc::loadRomFonts(f16, f8, *fonts); !err.empty())
+    return hostError(err + " (install console-data, or name a PSF font with --font)");
+
+  FILE* log = nullptr;
+  if (!opt.logFile.empty()) {
+    log = std::fopen(opt.logFile.c_str(), "w");
+    if (!log) return hostError("cannot write log " + opt.logFile);
+  }
+
+  zx::setrenderthreads(opt.threads);
+  pc::MachineSettings settings;
+  settings.fpu = !opt.noFpu;
+  settings.consoleColor = uint8_t(opt.consoleColor);
+  auto machine = std::make_unique<pc::Machine>(*pc::findAdapter(opt.adapter), *fonts, settings);
+
+  int status;
+  if (opt.headless) {
+    host::HeadlessHost backend(std::move(script), log);
+    status = host::runProgram(*machine, backend, opt.programArgs);
+  } else {
+    status = host::runWindowed(opt, *machine);
+  }
+  if (log && std::fclose(log) != 0) return hostError("cannot write log " + opt.logFile);
+  return status;
+}

@@ -1,0 +1,32 @@
+#include "host/run.h"
+
+#include <cstdio>
+
+#include "app/driver.h"
+
+namespace host {
+
+int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::string>& args) {
+  machine.setHost(&backend);
+  pc::setCurrent(&machine);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int status = 0;
+  try {
+    zx::zorpinexmain(int(copy.size()), argv.data());
+  } catch (const pc::Exit& e) {
+    status = e.status;
+    if (!e.message.empty()) std::fprintf(stderr, "zorpinex: %s\n", e.message.c_str());
+  }
+  machine.sound(0);
+  const std::string screen = machine.textScreenUtf8();
+  std::fwrite(screen.data(), 1, screen.size(), stdout);
+  std::fflush(stdout);
+  pc::setCurrent(nullptr);
+  machine.setHost(nullptr);
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,162 @@
+#include "pc/font.h"
+
+#include <zlib.h>
+
+#include <map>
+#include <vector>
+
+#include "pc/cp437.h"
+
+namespace pc {
+
+namespace {
+
+bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) {
+    err = "cannot open font file " + path;
+    return false;
+  }
+  uint8_t buf[16384];
+  for (;;) {
+    int n = gzread(f, buf, sizeof buf);
+    if (n < 0) {
+      err = "cannot read font file " + path;
+      gzclose(f);
+      return false;
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buf, buf + n);
+    if (data.size() > (8u << 20)) {
+      err = "font file too large: " + path;
+      gzclose(f);
+      return false;
+    }
+  }
+  gzclose(f);
+  return true;
+}
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t o) {
+  return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+}
+
+// Decodes one UTF-8 character at d[i]; advances i. Returns 0xFFFFFFFF on junk.
+char32_t utf8At(const std::vector<uint8_t>& d, size_t& i, size_t end) {
+  uint8_t b = d[i++];
+  int more = b < 0x80 ? 0 : b < 0xC0 ? -1 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : -1;
+  if (more < 0) return 0xFFFFFFFF;
+  char32_t u = more == 0 ? b : more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 0; k < more; ++k) {
+    if (i >= end || (d[i] & 0xC0) != 0x80) return 0xFFFFFFFF;
+    u = (u << 6) | (d[i++] & 0x3F);
+  }
+  return u;
+}
+
+// Fits a glyph of srcRows rows into dstRows rows: extra rows at the bottom
+// are merged into the last row (descenders stay visible), missing rows are
+// blank at the bottom.
+void fitGlyph(const uint8_t* src, int srcRows, int bytesPerRow, uint8_t* dst, int dstRows) {
+  for (int r = 0; r < dstRows; ++r) dst[r] = 0;
+  for (int r = 0; r < srcRows; ++r) {
+    int to = r < dstRows ? r : dstRows - 1;
+    dst[to] |= src[r * bytesPerRow];
+  }
+}
+
+}  // namespace
+
+std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
+  std::vector<uint8_t> d;
+  std::string err;
+  if (!readGz(path, d, err)) return err;
+  size_t headerSize, count, charSize, height, width;
+  bool unicode;
+  bool v2 = false;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+    count = (d[2] & 1) ? 512 : 256;
+    unicode = (d[2] & 6) != 0;
+    charSize = d[3];
+    height = d[3];
+    width = 8;
+    headerSize = 4;
+  } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
+    v2 = true;
+    headerSize = le32(d, 8);
+    unicode = le32(d, 12) & 1;
+    count = le32(d, 16);
+    charSize = le32(d, 20);
+    height = le32(d, 24);
+    width = le32(d, 28);
+  } else {
+    return "not a PSF font: " + path;
+  }
+  if (width == 0 || width > 8 || height == 0 || height > 64 || count == 0 || count > 65536 ||
+      charSize != height * ((width + 7) / 8) || headerSize > d.size() ||
+      (d.size() - headerSize) / charSize < count)
+    return "unsupported or corrupt PSF font (need glyphs 8 pixels wide): " + path;
+  const uint8_t* glyphs = d.data() + headerSize;
+  if (count < 256 && !unicode) return "PSF font has fewer than 256 glyphs: " + path;
+
+  std::map<char32_t, size_t> byChar;
+  if (unicode) {
+    size_t i = headerSize + count * charSize, g = 0;
+    const size_t end = d.size();
+    while (i < end && g < count) {
+      if (!v2) {
+        if (i + 1 >= end) break;
+        uint16_t v = uint16_t(d[i] | d[i + 1] << 8);
+        i += 2;
+        if (v == 0xFFFF) ++g;
+        else if (v != 0xFFFE) byChar.emplace(v, g);
+      } else {
+        if (d[i] == 0xFF) {
+          ++g;
+          ++i;
+        } else if (d[i] == 0xFE) {
+          ++i;  // sequences follow: only single characters are used
+          while (i < end && d[i] != 0xFF) ++i;
+        } else {
+          char32_t u = utf8At(d, i, end);
+          if (u != 0xFFFFFFFF) byChar.emplace(u, g);
+        }
+      }
+    }
+  }
+  for (int c = 0; c < 256; ++c) {
+    uint8_t* dst = out + c * rows;
+    long g = -1;
+    if (unicode) {
+      auto it = byChar.find(cp437ToUnicode(uint8_t(c)));
+      if (it != byChar.end()) g = long(it->second);
+    } else {
+      g = c;
+    }
+    if (c == 0 || c == 0xFF) g = -1;  // the ROM's blanks
+    if (g < 0) {
+      for (int r = 0; r < rows; ++r) dst[r] = 0;
+      if (c == 0xFF || c == 0) continue;
+      continue;
+    }
+    fitGlyph(glyphs + size_t(g) * charSize, int(height), 1, dst, rows);
+  }
+  return "";
+}
+
+std::string defaultFont16Path() { return "/usr/share/consolefonts/default8x16.psf.gz"; }
+std::string defaultFont8Path() { return "/usr/share/consolefonts/default8x9.psf.gz"; }
+
+std::string loadRomFonts(const std::string& path16, const std::string& path8, RomFonts& fonts) {
+  std::string err = loadPsf(path16, 16, fonts.font16.data());
+  if (!err.empty()) return err;
+  if (!loadPsf(path8, 8, fonts.font8.data()).empty()) {
+    // Halve the 8 x 16 glyphs: each row of the small font is two rows ORed.
+    for (int c = 0; c < 256; ++c)
+      for (int r = 0; r < 8; ++r)
+        fonts.font8[c * 8 + r] = fonts.font16[c * 16 + 2 * r] | fonts.font16[c * 16 + 2 * r + 1];
+  }
+  return "";
+}
+
+}  // namespace pc

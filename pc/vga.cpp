@@ -1,0 +1,232 @@
+#include "pc/vga.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+constexpr std::array<uint8_t, 16> kDefaultAttr = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                  0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+}
+
+Vga::Vga(const AdapterProfile& profile) : profile_(profile) {
+  for (auto& p : planes_) p.assign(65536, 0);
+  linear_.assign(65536, 0);
+  fb_.assign(size_t(std::max<uint16_t>(profile.memoryBlocks, 1)) * 65536, 0);
+  attrPalette_ = kDefaultAttr;
+  gc_[8] = 0xFF;
+}
+
+void Vga::setMode(uint16_t mode, VideoKind kind, int width, int height, bool clear) {
+  mode_ = mode;
+  kind_ = kind;
+  width_ = width;
+  height_ = height;
+  gc_.fill(0);
+  gc_[8] = 0xFF;
+  mapMask_ = 0x0F;
+  latch_.fill(0);
+  attrPalette_ = kDefaultAttr;
+  if (clear) {
+    for (auto& p : planes_) std::fill(p.begin(), p.end(), 0);
+    std::fill(linear_.begin(), linear_.end(), 0);
+    std::fill(fb_.begin(), fb_.end(), 0);
+  }
+  winPos_.fill(0);
+  if (kind == VideoKind::Linear256 || kind == VideoKind::Banked256)
+    dac_.loadDefault256();
+  else
+    dac_.loadDefault16();
+  ++generation_;
+}
+
+uint32_t Vga::bankedAddress(int window, uint32_t offset, bool& inside) const {
+  const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+  const uint32_t gran = uint32_t(std::max<uint16_t>(profile_.winGranKB, 1)) * 1024;
+  inside = offset < winSize;
+  // Without a window B, loads at A000h see window A.
+  if (window == 1 && !profile_.windowB) window = 0;
+  const uint64_t addr = uint64_t(winPos_[window]) * gran + offset;
+  if (addr >= fb_.size()) inside = false;
+  return uint32_t(addr);
+}
+
+uint8_t Vga::cpuRead(uint32_t offset) {
+  offset &= 0xFFFF;
+  switch (kind_) {
+    case VideoKind::Planar16:
+      for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
+      return latch_[gc_[4] & 3];  // read mode 0: the selected plane
+    case VideoKind::Linear256:
+      return linear_[offset];
+    case VideoKind::Banked256: {
+      bool inside;
+      uint32_t a = bankedAddress(1, offset, inside);
+      return inside ? fb_[a] : 0xFF;  // nothing answers outside the window
+    }
+    case VideoKind::Text:
+    default:
+      return 0xFF;  // A000h is not decoded in text mode
+  }
+}
+
+void Vga::cpuWrite(uint32_t offset, uint8_t value) {
+  offset &= 0xFFFF;
+  switch (kind_) {
+    case VideoKind::Planar16: {
+      const uint8_t mask = gc_[8];
+      const int writeMode = gc_[5] & 3;
+      for (int p = 0; p < 4; ++p) {
+        if (!(mapMask_ & (1 << p))) continue;
+        uint8_t data;
+        if (writeMode == 2) {
+          data = (value >> p) & 1 ? 0xFF : 0x00;
+        } else {
+          // Write mode 0 with set/reset (GC 0 and 1) honoured.
+          data = (gc_[1] >> p) & 1 ? ((gc_[0] >> p) & 1 ? 0xFF : 0x00) : value;
+        }
+        planes_[p][offset] = uint8_t((data & mask) | (latch_[p] & ~mask));
+      }
+      ++generation_;
+      break;
+    }
+    case VideoKind::Linear256:
+      linear_[offset] = value;
+      ++generation_;
+      break;
+    case VideoKind::Banked256: {
+      bool inside;
+      uint32_t a = bankedAddress(0, offset, inside);
+      if (inside) {
+        fb_[a] = value;
+        ++generation_;
+      }
+      break;
+    }
+    case VideoKind::Text:
+    default:
+      break;
+  }
+}
+
+void Vga::cpuFill(uint32_t offset, uint8_t value, uint32_t count) {
+  if (kind_ == VideoKind::Linear256) {
+    // Stays inside the 64 KB segment, as a string store would wrap.
+    for (uint32_t i = 0; i < count; ++i) linear_[(offset + i) & 0xFFFF] = value;
+    ++generation_;
+    return;
+  }
+  if (kind_ == VideoKind::Banked256) {
+    const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+    bool inside;
+    uint32_t base = bankedAddress(0, 0, inside);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t o = (offset + i) & 0xFFFF;
+      uint64_t a = uint64_t(base) + o;
+      if (o < winSize && a < fb_.size()) fb_[a] = value;
+    }
+    ++generation_;
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) cpuWrite((offset + i) & 0xFFFF, value);
+}
+
+void Vga::out(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3CE: gcIndex_ = value & 15; break;
+    case 0x3CF: gc_[gcIndex_] = value; break;
+    case 0x3C4: seqIndex_ = value & 7; break;
+    case 0x3C5:
+      if (seqIndex_ == 2) mapMask_ = value & 0x0F;
+      break;
+    case 0x3C7:
+    case 0x3C8:
+    case 0x3C9:
+      dac_.out(port, value);
+      ++generation_;
+      break;
+    default: break;
+  }
+}
+
+uint8_t Vga::in(uint16_t port) {
+  switch (port) {
+    case 0x3CE: return gcIndex_;
+    case 0x3CF: return gc_[gcIndex_];
+    case 0x3C4: return seqIndex_;
+    case 0x3C5: return seqIndex_ == 2 ? mapMask_ : 0;
+    case 0x3C7:
+    case 0x3C8:
+    case 0x3C9: return dac_.in(port);
+    default: return 0xFF;
+  }
+}
+
+bool Vga::setWindow(int window, uint32_t position) {
+  if (window != 0 && window != 1) return false;
+  if (window == 1 && !profile_.windowB) return false;
+  winPos_[window] = position;
+  return true;
+}
+
+uint8_t Vga::readPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  switch (kind_) {
+    case VideoKind::Planar16: {
+      uint32_t o = uint32_t(y) * uint32_t(width_ / 8) + uint32_t(x / 8);
+      if (o > 0xFFFF) return 0;
+      uint8_t bit = uint8_t(0x80 >> (x & 7)), c = 0;
+      for (int p = 0; p < 4; ++p)
+        if (planes_[p][o] & bit) c |= uint8_t(1 << p);
+      return c;
+    }
+    case VideoKind::Linear256: {
+      uint32_t o = uint32_t(y) * uint32_t(width_) + uint32_t(x);
+      return o <= 0xFFFF ? linear_[o] : 0;
+    }
+    case VideoKind::Banked256: {
+      uint64_t o = uint64_t(y) * uint64_t(width_) + uint64_t(x);
+      return o < fb_.size() ? fb_[o] : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void Vga::writePixel(int x, int y, uint8_t color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  switch (kind_) {
+    case VideoKind::Planar16: {
+      uint32_t o = uint32_t(y) * uint32_t(width_ / 8) + uint32_t(x / 8);
+      if (o > 0xFFFF) return;
+      uint8_t bit = uint8_t(0x80 >> (x & 7));
+      for (int p = 0; p < 4; ++p) {
+        if (color & (1 << p))
+          planes_[p][o] |= bit;
+        else
+          planes_[p][o] &= uint8_t(~bit);
+      }
+      break;
+    }
+    case VideoKind::Linear256: {
+      uint32_t o = uint32_t(y) * uint32_t(width_) + uint32_t(x);
+      if (o <= 0xFFFF) linear_[o] = color;
+      break;
+    }
+    case VideoKind::Banked256: {
+      uint64_t o = uint64_t(y) * uint64_t(width_) + uint64_t(x);
+      if (o < fb_.size()) fb_[o] = color;
+      break;
+    }
+    default:
+      return;
+  }
+  ++generation_;
+}
+
+uint8_t Vga::dacIndexAt(int x, int y) const {
+  uint8_t c = readPixel(x, y);
+  return kind_ == VideoKind::Planar16 ? attrPalette_[c & 15] : c;
+}
+
+}  // namespace pc

@@ -1,0 +1,85 @@
+// The display adapter's memory and registers: text mode (the buffer itself
+// lives at B800h in ordinary memory), four planes with latches and the
+// graphics controller for the 16-colour mode, linear memory for mode 13h,
+// and the VESA frame buffer seen through windows A (stores) and B (loads).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/adapter.h"
+#include "pc/dac.h"
+
+namespace pc {
+
+enum class VideoKind { Text, Planar16, Linear256, Banked256 };
+
+class Vga {
+ public:
+  explicit Vga(const AdapterProfile& profile);
+
+  // Mode switch of the video BIOS: layout, resolution, cleared memory and
+  // the default palette (unless clear is false).
+  void setMode(uint16_t mode, VideoKind kind, int width, int height, bool clear);
+  uint16_t mode() const { return mode_; }
+  VideoKind kind() const { return kind_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // CPU access to segment A000h, offset 0..FFFFh.
+  uint8_t cpuRead(uint32_t offset);
+  void cpuWrite(uint32_t offset, uint8_t value);
+  void cpuFill(uint32_t offset, uint8_t value, uint32_t count);
+
+  // Ports of the graphics controller, the sequencer and the DAC.
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port);
+
+  // The VBE window routine: window 0 = A, 1 = B; position in granularity
+  // units. Returns false for a window that does not exist.
+  bool setWindow(int window, uint32_t position);
+  uint32_t windowPosition(int window) const { return winPos_[window & 1]; }
+
+  // BIOS pixel services (int 10h AH = 0Ch / 0Dh) in any graphics mode.
+  uint8_t readPixel(int x, int y) const;
+  void writePixel(int x, int y, uint8_t color);
+
+  // Colour of pixel (x, y) as a DAC index, for presentation.
+  uint8_t dacIndexAt(int x, int y) const;
+  // 16-colour attribute to DAC index (attribute controller palette).
+  uint8_t attributeToDac(int color) const { return attrPalette_[color & 15]; }
+
+  Dac& dac() { return dac_; }
+  const Dac& dac() const { return dac_; }
+  const AdapterProfile& profile() const { return profile_; }
+
+  uint8_t gcRegister(int index) const { return gc_[index & 15]; }
+  const std::array<uint8_t, 4>& latches() const { return latch_; }
+  const std::vector<uint8_t>& plane(int p) const { return planes_[p & 3]; }
+  const std::vector<uint8_t>& linear() const { return linear_; }
+  const std::vector<uint8_t>& framebuffer() const { return fb_; }
+  // Bumped on every change of what the screen shows.
+  uint64_t generation() const { return generation_; }
+
+ private:
+  uint32_t bankedAddress(int window, uint32_t offset, bool& inside) const;
+
+  const AdapterProfile& profile_;
+  uint16_t mode_ = 3;
+  VideoKind kind_ = VideoKind::Text;
+  int width_ = 640, height_ = 400;
+  std::array<std::vector<uint8_t>, 4> planes_;
+  std::array<uint8_t, 4> latch_{};
+  std::array<uint8_t, 16> gc_{};
+  uint8_t gcIndex_ = 0;
+  uint8_t seqIndex_ = 0;
+  uint8_t mapMask_ = 0x0F;
+  std::vector<uint8_t> linear_;
+  std::vector<uint8_t> fb_;
+  std::array<uint32_t, 2> winPos_{};
+  std::array<uint8_t, 16> attrPalette_{};
+  Dac dac_;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what the build, the program and the tests need, from Debian
+# packages. Quick and silent when everything is already there.
+set -e
+PACKAGES="g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
+libpng-dev zlib1g-dev libgif-dev console-data xvfb xauth xdotool imagemagick"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "setup: installing$missing"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi

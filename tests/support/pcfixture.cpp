@@ -1,0 +1,73 @@
+#include "pcfixture.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/params.h"
+#include "display/modes.h"
+#include "pc/keymap.h"
+
+namespace zxtest {
+
+const pc::RomFonts& romFonts() {
+  static pc::RomFonts fonts = [] {
+    pc::RomFonts f;
+    std::string err = pc::loadRomFonts(pc::defaultFont16Path(), pc::defaultFont8Path(), f);
+    if (!err.empty()) throw std::runtime_error(err);
+    return f;
+  }();
+  return fonts;
+}
+
+void TestHost::waitKey(pc::Machine& m) {
+  if (keys.empty()) throw pc::Exit{3, "key script ended"};
+  m.keys().push(keys.front());
+  keys.pop_front();
+}
+
+void TestHost::pollKeys(pc::Machine& m) {
+  if (!m.keys().empty()) return;
+  ++testsSinceTaken;
+  if (!polled.empty() && testsSinceTaken >= polled.front().afterTests) {
+    m.keys().push(polled.front().word);
+    polled.pop_front();
+  }
+}
+
+void TestHost::speaker(pc::Machine&, unsigned hz) {
+  events.push_back({now, hz ? "sound " + std::to_string(hz) : "nosound"});
+}
+
+int TestHost::beeps() const {
+  int n = 0;
+  for (auto& e : events) n += e.what == "beep";
+  return n;
+}
+
+void TestHost::type(const std::string& text) {
+  for (char c : text) keys.push_back(*pc::asciiKeyWord(c));
+}
+
+void PcTest::boot(const std::string& adapter, pc::MachineSettings settings) {
+  if (machine_) pc::setCurrent(nullptr);
+  const pc::AdapterProfile* profile = pc::findAdapter(adapter);
+  if (!profile) throw std::runtime_error("no adapter " + adapter);
+  machine_ = std::make_unique<pc::Machine>(*profile, romFonts(), settings);
+  machine_->setHost(&host);
+  pc::setCurrent(machine_.get());
+  zx::resetparameters();
+  zx::resetmodes();
+}
+
+void PcTest::TearDown() {
+  pc::setCurrent(nullptr);
+  machine_.reset();
+}
+
+std::string textAt(pc::Machine& m, int col, int row, int len) {
+  std::string s;
+  for (int i = 0; i < len; ++i) s += char(m.textChar(col - 1 + i, row - 1));
+  return s;
+}
+
+}  // namespace zxtest

@@ -1,0 +1,60 @@
+#include "runbinary.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zxtest {
+
+std::string makeScratchDir() {
+  std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                     "/zxtest.XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  return buf.data();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+RunResult runZorpinex(const std::string& script, const std::vector<std::string>& args,
+                      const std::string& dir) {
+  RunResult r;
+  r.dir = dir.empty() ? makeScratchDir() : dir;
+  const std::string keys = r.dir + "/keys.txt";
+  {
+    std::ofstream k(keys, std::ios::binary);
+    k << script;
+  }
+  const std::string outPath = r.dir + "/.stdout", errPath = r.dir + "/.stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(r.dir.c_str()) != 0) _exit(127);
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(127);
+    std::vector<std::string> all = {ZX_BINARY, "--headless", "--keys", keys};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZX_BINARY, argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = readFile(outPath);
+  r.err = readFile(errPath);
+  return r;
+}
+
+}  // namespace zxtest
