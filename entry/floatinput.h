@@ -1,0 +1,8 @@
+// The one editor for every typed real number.
+#pragma once
+
+namespace zx {
+
+double floatinput(int xpos, int ypos, int length, double deflt);
+
+}  // namespace zx

@@ -1,0 +1,8 @@
+// The parameter form.
+#pragma once
+
+namespace zx {
+
+void inputscreen();
+
+}  // namespace zx

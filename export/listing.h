@@ -1,0 +1,8 @@
+// The parameter listing over a finished picture.
+#pragma once
+
+namespace zx {
+
+void showparameters();
+
+}  // namespace zx

@@ -1,0 +1,8 @@
+// The title screen.
+#pragma once
+
+namespace zx {
+
+void intro();
+
+}  // namespace zx

@@ -1,0 +1,8 @@
+// The orbit explorer (F2 on the selection screen).
+#pragma once
+
+namespace zx {
+
+void iterate();
+
+}  // namespace zx
