@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/driver.h"
+#include "app/quit.h"
 
 namespace host {
 
@@ -19,6 +20,14 @@ int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::s
   } catch (const pc::Exit& e) {
     status = e.status;
     if (!e.message.empty()) std::fprintf(stderr, "zorpinex: %s\n", e.message.c_str());
+    if (e.quitRequest) {
+      // Closed from outside: the same farewell as a quit from the menus.
+      try {
+        zx::quitprogram();
+      } catch (const pc::Exit& q) {
+        status = q.status;
+      }
+    }
   }
   machine.sound(0);
   const std::string screen = machine.textScreenUtf8();

@@ -14,6 +14,9 @@ class Machine;
 struct Exit {
   int status;
   std::string message;  // for standard error; empty for a normal exit
+  // The user closed the window or the terminal asked the program to stop:
+  // the program then ends as when the user quits from a menu.
+  bool quitRequest = false;
 };
 
 class Host {
