@@ -3,9 +3,23 @@
 #include "app/conio.h"
 #include "app/params.h"
 #include "display/bios.h"
+#include "display/menus.h"
 #include "display/modes.h"
+#include "display/palette.h"
+#include "engine/render.h"
+#include "entry/form.h"
+#include "entry/textcolors.h"
+#include "export/listing.h"
+#include "export/save.h"
+#include "screens/help.h"
+#include "screens/title.h"
+#include "selection/user.h"
 
 namespace zx {
+
+namespace {
+constexpr int kEnter = 13, kTab = 9;
+}
 
 int switchselectsbios(int argc, char** argv) {
   if (argc < 2 || !argv[1]) return 0;
@@ -39,8 +53,33 @@ void zorpinexmain(int argc, char** argv) {
   font = FarPtr{r.x.bp, s.es};
 
   const int vesaflag = initvesa();
-  (void)vesaflag;
-  exitprogram(0);
+  getansiforeground();
+  intro();
+  help();
+
+  for (;;) {
+    drawflag = 1;
+    if (vesaflag)
+      choosemode();
+    else
+      mode = 0x13;
+    choosepalette();
+    inputscreen();
+    if (coloring == 2) user();
+    if (drawflag) {
+      setmode(mode);
+      setpalette(&palette[palflag][0][0]);
+      vl();
+      int userkey = getch();
+      if (userkey == kEnter) {
+        cycle();
+        userkey = getch();
+      }
+      if (userkey == kTab) save2gif();
+      showparameters();
+    }
+    setmode(3);
+  }
 }
 
 }  // namespace zx

@@ -9,6 +9,10 @@ namespace zx {
 namespace {
 constexpr unsigned kVideoSegment = 0xA000;
 
+// Rows outside the row table have no address: a pixel there is dropped (and
+// reads as 0) rather than taken from beyond the table.
+bool rowok(int j) { return j >= 0 && j < kScreenRows; }
+
 void positionwindow(int window, long bank) {
   Regs r{};
   r.h.bh = 0;
@@ -19,6 +23,7 @@ void positionwindow(int window, long bank) {
 }  // namespace
 
 void plot(int i, int j, int color) {
+  if (!rowok(j)) return;
   if (mode == 0x13) {
     pokeb(kVideoSegment, unsigned(screentable[j] + i), uint8_t(color));
     return;
@@ -27,6 +32,7 @@ void plot(int i, int j, int color) {
 }
 
 void vesaplot(int i, int j, int color) {
+  if (!rowok(j)) return;
   const long location = screentable[j] + i;
   const long bank = location >> locationshift;
   const long offset = location - (bank << locationshift);
@@ -38,6 +44,7 @@ void vesaplot(int i, int j, int color) {
 }
 
 int getpixel(int i, int j) {
+  if (!rowok(j)) return 0;
   if (mode == 0x13) return peekb(kVideoSegment, unsigned(screentable[j] + i));
   const long location = screentable[j] + i;
   const long bank = location >> locationshift;

@@ -1,5 +1,6 @@
 #include "display/planar.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/conio.h"
@@ -22,12 +23,17 @@ void graphicsregister(unsigned char index, unsigned char value) {
   outportb(kGraphicsData, value);
 }
 
+// Rows outside the row table have no address: drawing there is dropped
+// rather than read from beyond the table.
+bool rowok(int j) { return j >= 0 && j < kScreenRows; }
+
 unsigned char glyphrow(unsigned char c, int r) {
   return peekb(font.seg, font.off + unsigned(c) * 16 + unsigned(r));
 }
 }  // namespace
 
 void plot16(int i, int j, int color) {
+  if (!rowok(j)) return;
   const unsigned address = unsigned(screentable[j] + (i >> 3));
   graphicsregister(kBitMask, masktable[i & 7]);
   graphicsregister(kModeRegister, 2);
@@ -49,18 +55,21 @@ void fillrect16(int left, int top, int right, int bottom, int color) {
   const int bleft = xleft / 8;
   const int pleft = left - xleft;
   const int pright = pleft + (right - left);
-  const int bytes = (width + 7) / 8 + 1;
   unsigned char bf[100];
+  // The row mask holds 800 pixels; a wider rectangle is cut at its right.
+  const int bytes = std::min((width + 7) / 8 + 1, int(sizeof bf));
   std::memset(bf, 0, sizeof bf);
-  for (int q = pleft; q <= pright; ++q) bf[q / 8] |= masktable[q % 8];
+  for (int q = pleft; q <= pright && q < 8 * int(sizeof bf); ++q) bf[q / 8] |= masktable[q % 8];
   graphicsregister(kModeRegister, 2);
-  for (int r = 0; r <= depth; ++r)
+  for (int r = 0; r <= depth; ++r) {
+    if (!rowok(top + r)) continue;
     for (int k = 0; k < bytes; ++k) {
       const unsigned address = unsigned(screentable[top + r] + bleft + k);
       graphicsregister(kBitMask, bf[k]);
       (void)peekb(kVideoSegment, address);
       pokeb(kVideoSegment, address, uint8_t(color));
     }
+  }
   graphicsregister(kBitMask, 0xFF);
   graphicsregister(kModeRegister, 0);
 }
@@ -69,6 +78,7 @@ void drawtext16(const char* string, int x, int y, int fore, int back) {
   const int x0 = (x - 1) * 8, y0 = (y - 1) * 16;
   const int n = int(std::strlen(string));
   for (int r = 0; r < 16; ++r) {
+    if (!rowok(y0 + r)) continue;
     unsigned address = unsigned(screentable[y0 + r] + x0 / 8);
     for (int k = 0; k < n; ++k) {
       const unsigned char g = glyphrow(uint8_t(string[k]), r);

@@ -21,7 +21,15 @@ int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::s
     status = e.status;
     if (!e.message.empty()) std::fprintf(stderr, "zorpinex: %s\n", e.message.c_str());
     if (e.quitRequest) {
-      // Closed from outside: the same farewell as a quit from the menus.
+      // Closed from outside: the same farewell as a quit from the menus. The
+      // menus quit from the text screen; from a graphics screen the text mode
+      // comes back first, or the farewell would be drawn into the picture.
+      if (machine.vga().kind() != pc::VideoKind::Text) {
+        pc::Regs r{};
+        pc::SegRegs s{};
+        r.x.ax = 0x0003;
+        machine.int10(r, s);
+      }
       try {
         zx::quitprogram();
       } catch (const pc::Exit& q) {
@@ -29,7 +37,9 @@ int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::s
       }
     }
   }
-  machine.sound(0);
+  // A tone still sounding stops with the program (and only then is a
+  // silence worth a line in the tone log).
+  if (machine.speakerHz() != 0) machine.sound(0);
   const std::string screen = machine.textScreenUtf8();
   std::fwrite(screen.data(), 1, screen.size(), stdout);
   std::fflush(stdout);

@@ -50,6 +50,21 @@ std::vector<AdapterProfile> makeProfiles() {
   for (uint16_t m : range(0x110, 0x11B)) many.modes.push_back(m);
   p.push_back(many);
 
+  AdapterProfile odd = svga;
+  odd.name = "svga-odd-modes";
+  odd.description = "VESA SVGA listing only 6Ah, 10Dh and 110h-11Bh: no mode the program uses";
+  odd.modes = {0x6A, 0x10D};
+  for (uint16_t m : range(0x110, 0x11B)) odd.modes.push_back(m);
+  p.push_back(odd);
+
+  AdapterProfile crowded = svga;
+  crowded.name = "svga-crowded";
+  crowded.description = "VESA SVGA listing 100h-107h, then 9Ah-FFh and 108h-109h (more than 11)";
+  for (uint16_t m : range(0x9A, 0xFF)) crowded.modes.push_back(m);
+  crowded.modes.push_back(0x108);
+  crowded.modes.push_back(0x109);
+  p.push_back(crowded);
+
   AdapterProfile no103 = svga;
   no103.name = "svga-no-103";
   no103.description = "VESA SVGA whose mode list lacks 103h";

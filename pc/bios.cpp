@@ -203,7 +203,9 @@ void Machine::vbe(Regs& r, SegRegs& s) {
     }
     case 0x01: {
       const VesaModeInfo* info = vesaInfo(r.x.cx);
-      if (profile_.modeInfoFails || !info || !listed(profile_, r.x.cx)) {
+      // Like most BIOSes, it describes every mode it knows; bit 0 of the
+      // attributes tells whether the adapter can actually show it.
+      if (profile_.modeInfoFails || !info) {
         r.x.ax = 0x014F;
         break;
       }
@@ -212,7 +214,8 @@ void Machine::vbe(Regs& r, SegRegs& s) {
         b[o] = uint8_t(v);
         b[o + 1] = uint8_t(v >> 8);
       };
-      w16(0, 0x001B);  // supported, extended info, colour, graphics
+      // Supported (when listed), extended info, colour, graphics.
+      w16(0, uint16_t(0x001A | (listed(profile_, r.x.cx) ? 1 : 0)));
       b[2] = 0x07;     // window A: exists, readable, writable
       b[3] = profile_.windowB ? 0x03 : 0x00;  // window B: exists, readable
       w16(4, profile_.winGranKB);

@@ -54,15 +54,23 @@ char32_t utf8At(const std::vector<uint8_t>& d, size_t& i, size_t end) {
   return u;
 }
 
-// Fits a glyph of srcRows rows into dstRows rows: extra rows at the bottom
-// are merged into the last row (descenders stay visible), missing rows are
-// blank at the bottom.
+// Fits a glyph of srcRows rows into dstRows rows. A taller glyph loses
+// blank rows first, from the bottom, then from the top, so a descender or an
+// accent survives; a glyph that is still too tall loses its bottom rows
+// (the line characters, whose last rows repeat). A shorter glyph is padded
+// with blank rows at the bottom.
 void fitGlyph(const uint8_t* src, int srcRows, int bytesPerRow, uint8_t* dst, int dstRows) {
-  for (int r = 0; r < dstRows; ++r) dst[r] = 0;
-  for (int r = 0; r < srcRows; ++r) {
-    int to = r < dstRows ? r : dstRows - 1;
-    dst[to] |= src[r * bytesPerRow];
+  int first = 0, last = srcRows - 1;  // the rows kept, inclusive
+  auto row = [&](int r) { return src[r * bytesPerRow]; };
+  while (last - first + 1 > dstRows) {
+    if (row(last) == 0)
+      --last;
+    else if (row(first) == 0)
+      ++first;
+    else
+      --last;
   }
+  for (int r = 0; r < dstRows; ++r) dst[r] = first + r <= last ? row(first + r) : 0;
 }
 
 }  // namespace
@@ -108,8 +116,15 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
         if (i + 1 >= end) break;
         uint16_t v = uint16_t(d[i] | d[i + 1] << 8);
         i += 2;
-        if (v == 0xFFFF) ++g;
-        else if (v != 0xFFFE) byChar.emplace(v, g);
+        if (v == 0xFFFF) {
+          ++g;
+        } else if (v == 0xFFFE) {
+          // Sequences follow up to the glyph's terminator: only single
+          // characters name a glyph.
+          while (i + 1 < end && uint16_t(d[i] | d[i + 1] << 8) != 0xFFFF) i += 2;
+        } else {
+          byChar.emplace(v, g);
+        }
       } else {
         if (d[i] == 0xFF) {
           ++g;
@@ -136,7 +151,6 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
     if (c == 0 || c == 0xFF) g = -1;  // the ROM's blanks
     if (g < 0) {
       for (int r = 0; r < rows; ++r) dst[r] = 0;
-      if (c == 0xFF || c == 0) continue;
       continue;
     }
     fitGlyph(glyphs + size_t(g) * charSize, int(height), 1, dst, rows);

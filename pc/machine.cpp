@@ -82,6 +82,9 @@ void Machine::pokew(uint16_t seg, uint16_t off, uint16_t v) {
 }
 
 void Machine::fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count) {
+  // A string store wraps inside its segment: past 64 KB it only repeats
+  // stores already made.
+  if (count > 0x10000) count = 0x10000;
   const uint32_t base = (uint32_t(seg) << 4) & (kMemSize - 1);
   if (base == kVgaBase) {
     vga_.cpuFill(off, value, count);

@@ -166,6 +166,7 @@ bool Vga::setWindow(int window, uint32_t position) {
   if (window != 0 && window != 1) return false;
   if (window == 1 && !profile_.windowB) return false;
   winPos_[window] = position;
+  ++winMoves_[window];
   return true;
 }
 

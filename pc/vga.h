@@ -39,6 +39,9 @@ class Vga {
   // units. Returns false for a window that does not exist.
   bool setWindow(int window, uint32_t position);
   uint32_t windowPosition(int window) const { return winPos_[window & 1]; }
+  // How often each window was positioned since the machine started: the
+  // cost the bank cache exists to save, and what tests of it look at.
+  uint64_t windowMoves(int window) const { return winMoves_[window & 1]; }
 
   // BIOS pixel services (int 10h AH = 0Ch / 0Dh) in any graphics mode.
   uint8_t readPixel(int x, int y) const;
@@ -77,6 +80,7 @@ class Vga {
   std::vector<uint8_t> linear_;
   std::vector<uint8_t> fb_;
   std::array<uint32_t, 2> winPos_{};
+  std::array<uint64_t, 2> winMoves_{};
   std::array<uint8_t, 16> attrPalette_{};
   Dac dac_;
   uint64_t generation_ = 0;

@@ -41,17 +41,22 @@ void HeadlessHost::pollKeys(pc::Machine& m) {
   ++pollsSinceTaken_;
   size_t k = next_;
   while (k < script_.size() && script_[k].kind == ScriptToken::Kind::Snap) ++k;
-  if (k < script_.size() && script_[k].poll > 0 && pollsSinceTaken_ >= script_[k].poll) {
-    writeSnaps(m);
-    deliver(m);
+  if (k < script_.size() && script_[k].poll > 0) {
+    // The key comes at its test; until then the program is simply busy.
+    if (pollsSinceTaken_ >= script_[k].poll) {
+      writeSnaps(m);
+      deliver(m);
+    }
     return;
   }
-  // Nothing for this test: a program that keeps testing for ten minutes of
-  // its clock (or endlessly without its clock moving) waits for a key the
-  // script will never make visible.
-  if (!pollClockStarted_) {
+  // The next key waits for a read, or there is none: a program that keeps
+  // testing for ten minutes of its clock (or endlessly without its clock
+  // moving) waits for a key the script will never make visible.
+  if (!pollClockStarted_ || now_ != lastPollMs_) {
+    if (!pollClockStarted_) pollStartMs_ = now_;
     pollClockStarted_ = true;
-    pollStartMs_ = now_;
+    lastPollMs_ = now_;
+    pollsWaiting_ = 0;
   }
   if (now_ - pollStartMs_ >= kPollTimeoutMs || ++pollsWaiting_ >= kPollLimit) scriptEnded();
 }

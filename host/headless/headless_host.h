@@ -42,6 +42,7 @@ class HeadlessHost : public pc::Host {
   uint64_t pollsWaiting_ = 0;
   bool pollClockStarted_ = false;
   uint64_t pollStartMs_ = 0;
+  uint64_t lastPollMs_ = 0;
 };
 
 }  // namespace host

@@ -4,8 +4,11 @@
 #include <stdexcept>
 
 #include "app/params.h"
+#include "display/bios.h"
 #include "display/modes.h"
+#include "host/png.h"
 #include "pc/keymap.h"
+#include "pc/screen.h"
 
 namespace zxtest {
 
@@ -28,10 +31,20 @@ void TestHost::waitKey(pc::Machine& m) {
 void TestHost::pollKeys(pc::Machine& m) {
   if (!m.keys().empty()) return;
   ++testsSinceTaken;
-  if (!polled.empty() && testsSinceTaken >= polled.front().afterTests) {
-    m.keys().push(polled.front().word);
-    polled.pop_front();
+  if (!polled.empty()) {
+    if (testsSinceTaken >= polled.front().afterTests) {
+      m.keys().push(polled.front().word);
+      polled.pop_front();
+    }
+    return;
   }
+  if (!polling) {
+    polling = true;
+    pollStart = now;
+  }
+  // Also endless testing without the clock moving: the program hangs.
+  if (now - pollStart >= kPollTimeoutMs || testsSinceTaken >= 200000000u)
+    throw pc::Exit{3, "key script ended"};
 }
 
 void TestHost::speaker(pc::Machine&, unsigned hz) {
@@ -49,14 +62,35 @@ void TestHost::type(const std::string& text) {
 }
 
 void PcTest::boot(const std::string& adapter, pc::MachineSettings settings) {
-  if (machine_) pc::setCurrent(nullptr);
   const pc::AdapterProfile* profile = pc::findAdapter(adapter);
   if (!profile) throw std::runtime_error("no adapter " + adapter);
-  machine_ = std::make_unique<pc::Machine>(*profile, romFonts(), settings);
+  boot(*profile, settings);
+}
+
+void PcTest::boot(const pc::AdapterProfile& profile, pc::MachineSettings settings) {
+  pc::setCurrent(nullptr);
+  machine_.reset();
+  profile_ = std::make_unique<pc::AdapterProfile>(profile);
+  machine_ = std::make_unique<pc::Machine>(*profile_, romFonts(), settings);
   machine_->setHost(&host);
   pc::setCurrent(machine_.get());
   zx::resetparameters();
   zx::resetmodes();
+  pc::Regs r{};
+  pc::SegRegs s{};
+  r.x.ax = 0x1130;
+  r.h.bh = 0x06;
+  zx::int86x(0x10, &r, &r, &s);
+  zx::font = pc::FarPtr{r.x.bp, s.es};
+}
+
+void writeSnap(pc::Machine& m, const std::string& path) {
+  pc::RgbImage img;
+  pc::ScreenOptions opt;
+  opt.cursorVisible = false;
+  pc::renderScreen(m, opt, img);
+  std::string err = host::writePng(path, img);
+  if (!err.empty()) throw std::runtime_error(err);
 }
 
 void PcTest::TearDown() {

@@ -1,0 +1,227 @@
+// Renderer speed against the plain scalar loop, in the same process.
+//
+// For each picture: the plain loop computes the whole picture once on all
+// cores (the reference colours and the number of map steps the algorithm
+// takes, both passes counted); every path must give exactly those colours.
+// Then, repeatedly, the plain loop on one thread over a spread of columns
+// sets the reference rate, and the renderer computes the whole picture on
+// one thread and on all threads. Rates are reference steps per second, so
+// work the renderer saves (it runs the second pass on from the first)
+// counts as speed. Ratios are taken within each repetition and the medians
+// printed, since the machine is noisy.
+//
+//   bench_render [--reps N] [--cases abc] [--threads N]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/params.h"
+#include "engine/mapstep.h"
+#include "engine/render_kernel.h"
+#include "engine/render_pool.h"
+
+namespace {
+
+using zx::render::Path;
+using zx::render::Picture;
+
+struct Case {
+  const char* name;
+  int xres, yres, iterations;
+  bool attractors;  // invariant circle and target set
+};
+
+const Case kCases[] = {
+    {"a", 640, 480, 256, false},
+    {"b", 640, 480, 256, true},
+    {"c", 1280, 1024, 2048, true},
+};
+
+Picture picturefor(const Case& k) {
+  zx::xres = k.xres;
+  zx::yres = k.yres;
+  zx::xcorner = 0;
+  zx::xside = 6;
+  zx::ycorner = 0;
+  zx::yside = 4.5;
+  zx::h = zx::p = 0.739;
+  zx::iterations = k.iterations;
+  zx::coloring = k.attractors ? 2 : 1;
+  zx::icx = 1.470269;
+  zx::icy = 0.549898;
+  zx::icr = 0.206155;
+  zx::targetflag = k.attractors ? 1 : 0;
+  zx::tsx = 1.81179;
+  zx::tsy = 2.242316;
+  zx::tsr = 0.206155;
+  return zx::render::currentpicture();
+}
+
+// The plain loop, straight from the algorithm, counting its steps.
+int band(double k, double size, int m) { return int(std::fmod(std::floor(k * size), double(m))); }
+
+uint8_t refpixel(const Picture& pic, int col, int row, uint64_t& steps) {
+  const double x0 = col * pic.deltax + pic.xcorner, y0 = row * pic.deltay + pic.ycorner;
+  double x = x0, y = y0, size = 0;
+  int n = 0, color = 0;
+  while (size <= 256.0 && n < pic.iterations) {
+    ++n;
+    size = zx::mapstep(x, y, pic.p, pic.half);
+    if (pic.circle) {
+      const double inv1 = std::fabs(pic.icx - x), inv2 = std::fabs(pic.icy - y);
+      if (pic.icr2 > inv1 * inv1 + inv2 * inv2) {
+        color = 10 + band(48, size, 246);
+        break;
+      }
+    }
+  }
+  steps += uint64_t(n);
+  if (size > 256.0) color = n;
+  if (n == pic.iterations) color = 32 + band(16, size, 224);
+  if (col == 0) color = 0;
+  if (pic.target) {
+    x = x0, y = y0, size = 0, n = 0;
+    while (size <= 256.0 && n < pic.iterations) {
+      ++n;
+      size = zx::mapstep(x, y, pic.p, pic.half);
+      const double per1 = std::fabs(pic.tsx - x), per2 = std::fabs(pic.tsy - y);
+      if (pic.tsr2 > per1 * per1 + per2 * per2) {
+        color = 156 + band(32, size, 100);
+        break;
+      }
+    }
+    steps += uint64_t(n);
+  }
+  return uint8_t(color);
+}
+
+// Columns first, each from row 0 up: the layout the renderer hands back.
+uint64_t refcolumns(const Picture& pic, int c0, int stride, uint8_t* img) {
+  uint64_t steps = 0;
+  for (int c = c0; c < pic.xres; c += stride)
+    for (int r = 0; r < pic.yres; ++r) img[size_t(c) * pic.yres + r] = refpixel(pic, c, r, steps);
+  return steps;
+}
+
+double seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The renderer's whole picture into a plain buffer, through the same
+// pipeline vl uses; returns seconds.
+double render(const Picture& pic, Path path, int threads, std::vector<uint8_t>& img) {
+  const double t0 = seconds();
+  zx::render::rendercolumns(pic, path, threads, [&](int col, const uint8_t* colours) {
+    std::memcpy(img.data() + size_t(col) * pic.yres, colours, size_t(pic.yres));
+    return true;
+  });
+  const double t = seconds() - t0;
+  benchmark::DoNotOptimize(img.data());
+  return t;
+}
+
+long mismatches(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  long n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = 5;
+  std::string cases = "abc";
+  int all = int(std::max(1u, std::thread::hardware_concurrency()));
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--cases")) cases = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
+  }
+  const Path best = zx::render::fastestpath();
+  std::vector<Path> paths = {Path::scalar, Path::sse2};
+  if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
+  std::printf("fastest path %s, %d threads for \"all\", %d repetitions\n", zx::render::pathname(best), all, reps);
+
+  bool identical = true;
+  for (const Case& k : kCases) {
+    if (cases.find(k.name[0]) == std::string::npos) continue;
+    const Picture pic = picturefor(k);
+    const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
+
+    // Reference colours and step count, the plain loop on every core.
+    std::vector<uint8_t> ref(pixels);
+    std::vector<uint64_t> parts(static_cast<size_t>(all));
+    const double tref = seconds();
+    {
+      std::vector<std::thread> ts;
+      for (int t = 0; t < all; ++t)
+        ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(pic, t, all, ref.data()); });
+      for (auto& t : ts) t.join();
+    }
+    uint64_t steps = 0;
+    for (uint64_t s : parts) steps += s;
+    const double refall = double(steps) / (seconds() - tref);
+    std::printf("\ncase %s: %dx%d, %d iterations, %s; %.3g reference steps (%.0f per pixel)\n", k.name, k.xres,
+                k.yres, k.iterations, k.attractors ? "invariant circle + target set" : "Z-mag", double(steps),
+                double(steps) / double(pixels));
+    std::printf("  plain loop, %d threads: %.3g steps/s (the machine's own scaling)\n", all, refall);
+
+    std::vector<uint8_t> img(pixels);
+    for (Path path : paths) {
+      render(pic, path, all, img);
+      const long bad = mismatches(img, ref);
+      std::printf("  %-6s %d threads: %s\n", zx::render::pathname(path), all,
+                  bad ? (std::to_string(bad) + " pixels differ").c_str() : "identical");
+      identical = identical && !bad;
+    }
+
+    // The reference rate from a spread of columns, about a third of a second.
+    const double refrate = 1.1e8;
+    const int stride = std::max(1, int(double(steps) / (refrate / 3)));
+    std::vector<double> rref, r1, rsse, rall, q1, qsse, qall;
+    for (int rep = 0; rep < reps; ++rep) {
+      std::vector<uint8_t> sub(pixels);
+      const double t0 = seconds();
+      const uint64_t substeps = refcolumns(pic, rep % stride, stride, sub.data());
+      const double reference = double(substeps) / (seconds() - t0);
+      rref.push_back(reference);
+
+      const double one = double(steps) / render(pic, best, 1, img);
+      identical = identical && !mismatches(img, ref);
+      const double sse = best == Path::sse2 ? one : double(steps) / render(pic, Path::sse2, 1, img);
+      identical = identical && !mismatches(img, ref);
+      const double many = double(steps) / render(pic, best, all, img);
+      identical = identical && !mismatches(img, ref);
+      r1.push_back(one);
+      rsse.push_back(sse);
+      rall.push_back(many);
+      q1.push_back(one / reference);
+      qsse.push_back(sse / reference);
+      qall.push_back(many / reference);
+    }
+    std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
+    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(best), median(r1),
+                median(q1));
+    if (best != Path::sse2)
+      std::printf("  sse2   1 thread         %10.3g steps/s  x%6.1f\n", median(rsse), median(qsse));
+    std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(best), all,
+                median(rall), median(qall));
+  }
+  std::printf("\n%s\n", identical ? "all colours identical to the plain loop" : "COLOURS DIFFER");
+  return identical ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// The AVX2 lanes: four orbits per register. Compiled with -mavx2 and only
+// called when the processor has it. No fused multiply-add: every product is
+// rounded on its own, as in the plain loop.
+#include <immintrin.h>
+
+#include "engine/render_lanes.h"
+
+namespace zx::render {
+namespace {
+
+struct Avx2 {
+  using V = __m256d;
+  static constexpr int L = 4;
+  static V set1(double a) { return _mm256_set1_pd(a); }
+  static V load(const double* p) { return _mm256_load_pd(p); }
+  static void store(double* p, V v) { _mm256_store_pd(p, v); }
+  static V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static V gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }  // false on NaN, as in C
+  static V eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static V orv(V a, V b) { return _mm256_or_pd(a, b); }
+  static int mask(V v) { return _mm256_movemask_pd(v); }
+};
+
+}  // namespace
+
+void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out) {
+  lanesfor<Avx2, 4>(pic, c0, c1, out);
+}
+
+}  // namespace zx::render

@@ -1,0 +1,139 @@
+#include "engine/render_kernel.h"
+
+#include "app/params.h"
+#include "engine/mapstep.h"
+#include "engine/render_lanes.h"
+
+namespace zx::render {
+
+Picture currentpicture() {
+  Picture pic;
+  pic.xres = xres;
+  pic.yres = yres;
+  pic.xcorner = xcorner;
+  pic.ycorner = ycorner;
+  pic.deltax = xside / xres;
+  pic.deltay = yside / yres;
+  pic.p = p;
+  pic.half = h / 2;
+  pic.iterations = iterations;
+  pic.circle = coloring == 2;
+  pic.icx = icx;
+  pic.icy = icy;
+  pic.icr2 = icr * icr;
+  pic.target = targetflag == 1;
+  pic.tsx = tsx;
+  pic.tsy = tsy;
+  pic.tsr2 = tsr * tsr;
+  return pic;
+}
+
+namespace {
+
+bool g_forced = false;
+Path g_path = Path::scalar;
+
+// One pixel, the plain way: the first pass, its colouring rules, then the
+// second pass.
+uint8_t pixel(const Picture& pic, int c, int r) {
+  const double x0 = double(c) * pic.deltax + pic.xcorner;
+  const double y0 = double(r) * pic.deltay + pic.ycorner;
+  double x = x0, y = y0, size = 0;
+  int n = 0;
+  int colour = 0;
+  while (!(size > kEscape) && n < pic.iterations) {
+    ++n;
+    size = mapstep(x, y, pic.p, pic.half);
+    if (pic.circle) {
+      const double inv1 = pic.icx - x, inv2 = pic.icy - y;
+      if (pic.icr2 > inv1 * inv1 + inv2 * inv2) {
+        colour = capturecolour(size);
+        break;
+      }
+    }
+  }
+  if (size > kEscape) colour = n;
+  if (n == pic.iterations) colour = limitcolour(size);
+  if (c == 0) colour = 0;
+  if (pic.target) {
+    x = x0;
+    y = y0;
+    size = 0;
+    n = 0;
+    while (!(size > kEscape) && n < pic.iterations) {
+      ++n;
+      size = mapstep(x, y, pic.p, pic.half);
+      const double per1 = pic.tsx - x, per2 = pic.tsy - y;
+      if (pic.tsr2 > per1 * per1 + per2 * per2) {
+        colour = targetcolour(size);
+        break;
+      }
+    }
+  }
+  return uint8_t(colour);
+}
+
+}  // namespace
+
+void columnsscalar(const Picture& pic, int c0, int c1, uint8_t* out) {
+  for (int c = c0; c < c1; ++c)
+    for (int r = 0; r < pic.yres; ++r) *out++ = pixel(pic, c, r);
+}
+
+bool pathavailable(Path path) {
+  switch (path) {
+    case Path::scalar:
+    case Path::sse2:
+      return true;
+    case Path::avx2:
+      return __builtin_cpu_supports("avx2");
+  }
+  return false;
+}
+
+Path fastestpath() { return pathavailable(Path::avx2) ? Path::avx2 : Path::sse2; }
+
+const char* pathname(Path path) {
+  switch (path) {
+    case Path::scalar:
+      return "scalar";
+    case Path::sse2:
+      return "sse2";
+    case Path::avx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+void setrenderpath(Path path) {
+  g_forced = true;
+  g_path = path;
+}
+
+void resetrenderpath() { g_forced = false; }
+
+Path renderpath() {
+  if (g_forced && pathavailable(g_path)) return g_path;
+  return fastestpath();
+}
+
+void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path) {
+  if (c0 >= c1 || pic.yres <= 0) return;
+  // Without a single step the lanes have nothing to report; the plain loop
+  // gives such a limit its meaning.
+  if (pic.iterations < 1) path = Path::scalar;
+  if (!pathavailable(path)) path = fastestpath();
+  switch (path) {
+    case Path::scalar:
+      columnsscalar(pic, c0, c1, out);
+      return;
+    case Path::sse2:
+      columnssse2(pic, c0, c1, out);
+      return;
+    case Path::avx2:
+      columnsavx2(pic, c0, c1, out);
+      return;
+  }
+}
+
+}  // namespace zx::render

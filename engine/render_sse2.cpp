@@ -1,0 +1,31 @@
+// The SSE2 lanes: two orbits per register, the baseline of every x86-64
+// processor.
+#include <emmintrin.h>
+
+#include "engine/render_lanes.h"
+
+namespace zx::render {
+namespace {
+
+struct Sse2 {
+  using V = __m128d;
+  static constexpr int L = 2;
+  static V set1(double a) { return _mm_set1_pd(a); }
+  static V load(const double* p) { return _mm_load_pd(p); }
+  static void store(double* p, V v) { _mm_store_pd(p, v); }
+  static V add(V a, V b) { return _mm_add_pd(a, b); }
+  static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static V gt(V a, V b) { return _mm_cmpgt_pd(a, b); }  // false when either is NaN, as in C
+  static V eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+  static V orv(V a, V b) { return _mm_or_pd(a, b); }
+  static int mask(V v) { return _mm_movemask_pd(v); }
+};
+
+}  // namespace
+
+void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out) {
+  lanesfor<Sse2, 5>(pic, c0, c1, out);
+}
+
+}  // namespace zx::render

@@ -1,0 +1,118 @@
+#include "selection/iterate.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/conio.h"
+#include "app/params.h"
+#include "display/planar.h"
+#include "engine/mapstep.h"
+#include "engine/render.h"
+#include "entry/floatinput.h"
+#include "selection/user.h"
+
+namespace zx {
+
+namespace {
+
+constexpr int kF3 = 0x3D00, kF6 = 0x4000, kEsc = 0x011B;
+constexpr int kBlack = 0, kBlue = 1, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11;
+constexpr int kYellow = 14;
+constexpr int kFieldLength = 9;
+
+// A screen position of the plot square, kept as a whole number in a double:
+// an orbit far outside the square gives a position far outside the screen,
+// never one that wraps round into the square (nor an out-of-range int).
+struct Position {
+  double col = 0, row = 0;
+  bool inside() const { return 40 < col && col < 360 && 120 < row && row < 440; }
+};
+
+Position plotposition(double px, double py) {
+  return {std::trunc(px * 80.0 + 40.0), 480.0 - std::trunc(py * 80.0 + 40.0)};
+}
+
+void text(const char* s, int col, int row) { drawtext16(s, col, row, kBlue, kLightCyan); }
+
+void value(const char* format, double v, int col, int row, int color) {
+  char s[64];
+  std::snprintf(s, sizeof s, format, v);
+  drawtext16(s, col, row, color, kBlack);
+}
+
+void counter(int n) {
+  char s[64];
+  std::snprintf(s, sizeof s, "iterations: %.4d/%.4d", n, iterations);
+  drawtext16(s, 49, 7, kLightCyan, kBlack);
+}
+
+// Waits for F6 or Esc; every other key is ignored.
+bool accepted() {
+  for (;;) {
+    const int key = bioskey(0);
+    if (key == kF6) return true;
+    if (key == kEsc) return false;
+  }
+}
+
+void leave() {
+  fillrect16(360, 280, 600, 440, kBlack);
+  menubar();
+}
+
+}  // namespace
+
+void iterate() {
+  Position old;  // (0, 0): nothing to repaint before the first step
+  const double half = h / 2;
+  double size = 0;
+  int n = 0;
+
+  drawtext16("0000", 61, 7, kLightCyan, kBlack);  // the counter digits of the status strip
+  fillrect16(0, 0, 639, 63, kYellow);
+  fillrect16(360, 280, 600, 440, kLightCyan);
+  text("point to iterate:", 49, 19);
+  text("(enter 0 - 3)", 52, 20);
+  text("x ===>", 49, 21);
+  xtemp = clamppoint(floatinput(56, 21, kFieldLength, defaults::kXtemp));
+  text("y ===>", 49, 22);
+  ytemp = clamppoint(floatinput(56, 22, kFieldLength, defaults::kYtemp));
+  text("F6  - accept entries", 49, 26);
+  text("Esc - back out", 49, 27);
+
+  if (!accepted()) {
+    leave();  // x, y and the plot stay as they were; no chord
+    return;
+  }
+
+  x = xtemp;
+  value("%f    ", x, 66, 10, kLightBlue);
+  value("%f    ", x, 13, 7, kLightCyan);
+  y = ytemp;
+  value("%f    ", y, 66, 11, kLightBlue);
+  value("%f    ", y, 31, 7, kLightCyan);
+  fillrect16(40, 120, 360, 440, kBlack);
+  drawgrid();
+  text("F3  - iterate       ", 49, 26);
+  text("Esc - conclude iterating", 49, 27);
+
+  while (!(size > kEscape) && n < iterations) {
+    const int key = bioskey(0);
+    if (key == kEsc) break;
+    if (key != kF3) continue;
+
+    ++n;
+    size = mapstep(x, y, p, half);
+    const Position now = plotposition(x, y);
+    if (old.inside()) dot(int(old.col), int(old.row), kLightBlue);  // no longer the newest
+    if (now.inside()) dot(int(now.col), int(now.row), kLightGreen);
+    old = now;
+    value("x: %f    ", x, 10, 7, kLightCyan);
+    value("y: %f    ", y, 28, 7, kLightCyan);
+    counter(n);
+  }
+  chord();
+  leave();
+}
+
+}  // namespace zx

@@ -1,0 +1,41 @@
+// Host options are taken out of the command line; the rest is the program's.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+host::ParseResult parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "zorpinex");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return host::parseHostOptions(int(args.size()), argv.data());
+}
+
+TEST(OptionsTest, HostOptionsAndTheProgramsArgument) {
+  auto r = parse({"--headless", "--keys", "k.txt", "-g", "--adapter=vga", "--console-color", "0x1E",
+                  "--no-fpu", "--log", "t.log", "--", "--x"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.keysFile, "k.txt");
+  EXPECT_EQ(r.options.logFile, "t.log");
+  EXPECT_EQ(r.options.adapter, "vga");
+  EXPECT_EQ(r.options.consoleColor, 0x1E);
+  EXPECT_TRUE(r.options.noFpu);
+  EXPECT_EQ(r.options.programArgs, (std::vector<std::string>{"zorpinex", "-g", "--x"}));
+}
+
+TEST(OptionsTest, BadOptionsAreOneLineErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frobnicate"}, {"--adapter", "cga"}, {"--console-color", "256"}, {"--console-color", "x"},
+      {"--keys"},       {"--keys", "k.txt"},  {"--threads", "-1"},
+  };
+  for (const auto& args : bad) {
+    auto r = parse(args);
+    EXPECT_FALSE(r.error.empty()) << args[0];
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
