@@ -137,35 +137,41 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   }
 
   for (;;) {
-#pragma GCC unroll 16
-    for (int g = 0; g < G; ++g) {
-      const V x = X[g], y = Y[g];
-      // The map step, in its own order and grouping.
-      const V xy = T::mul(x, y);
-      const V u = T::sub(x, xy);
-      const V w = T::sub(xy, y);  // (-y) + xy
-      const V a = T::add(T::mul(P, u), x);
-      const V b = T::add(T::mul(P, w), y);
-      const V ab = T::mul(a, b);
-      const V c = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
-      const V d = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);  // ((-b) + ab) + w
-      X[g] = c;
-      Y[g] = d;
-      const V s = T::add(T::mul(c, c), T::mul(d, d));
-      S[g] = s;
-      const V r = T::sub(R[g], ONE);
-      R[g] = r;
-      V e = T::orv(T::gt(s, ESC), T::eq(r, ZERO));
-      if (CIRCLE) {
-        const V i1 = T::sub(ICX, c), i2 = T::sub(ICY, d);
-        e = T::orv(e, T::gt(T::load(c2 + g * L), T::add(T::mul(i1, i1), T::mul(i2, i2))));
-      }
-      if (TARGET) {
-        const V p1 = T::sub(TSX, c), p2 = T::sub(TSY, d);
-        e = T::orv(e, T::gt(T::load(t2 + g * L), T::add(T::mul(p1, p1), T::mul(p2, p2))));
-      }
-      E[g] = e;
+    // The map step, in its own order and grouping, one stage at a time
+    // across all groups: the groups' dependency chains then sit side by
+    // side in the instruction stream and the processor overlaps them.
+    V xy[G], u[G], w[G], a[G], b[G], ab[G];
+#define ZX_STAGE(expr) \
+  _Pragma("GCC unroll 16") for (int g = 0; g < G; ++g) { expr; }
+    ZX_STAGE(xy[g] = T::mul(X[g], Y[g]))
+    ZX_STAGE(u[g] = T::sub(X[g], xy[g]))
+    ZX_STAGE(w[g] = T::sub(xy[g], Y[g]))  // (-y) + xy
+    ZX_STAGE(a[g] = T::mul(P, u[g]))
+    ZX_STAGE(b[g] = T::mul(P, w[g]))
+    ZX_STAGE(a[g] = T::add(a[g], X[g]))
+    ZX_STAGE(b[g] = T::add(b[g], Y[g]))
+    ZX_STAGE(ab[g] = T::mul(a[g], b[g]))
+    ZX_STAGE(a[g] = T::sub(a[g], ab[g]))
+    ZX_STAGE(b[g] = T::sub(ab[g], b[g]))  // (-b) + ab
+    ZX_STAGE(a[g] = T::add(a[g], u[g]))
+    ZX_STAGE(b[g] = T::add(b[g], w[g]))
+    ZX_STAGE(a[g] = T::mul(a[g], H))
+    ZX_STAGE(b[g] = T::mul(b[g], H))
+    ZX_STAGE(X[g] = T::add(a[g], X[g]))
+    ZX_STAGE(Y[g] = T::add(b[g], Y[g]))
+    // The tests hang off the new point and are not on the chain.
+    ZX_STAGE(S[g] = T::add(T::mul(X[g], X[g]), T::mul(Y[g], Y[g])))
+    ZX_STAGE(R[g] = T::sub(R[g], ONE))
+    ZX_STAGE(E[g] = T::orv(T::gt(S[g], ESC), T::eq(R[g], ZERO)))
+    if (CIRCLE) {
+      ZX_STAGE(const V i1 = T::sub(ICX, X[g]); const V i2 = T::sub(ICY, Y[g]);
+               E[g] = T::orv(E[g], T::gt(T::load(c2 + g * L), T::add(T::mul(i1, i1), T::mul(i2, i2)))))
     }
+    if (TARGET) {
+      ZX_STAGE(const V p1 = T::sub(TSX, X[g]); const V p2 = T::sub(TSY, Y[g]);
+               E[g] = T::orv(E[g], T::gt(T::load(t2 + g * L), T::add(T::mul(p1, p1), T::mul(p2, p2)))))
+    }
+#undef ZX_STAGE
     V any = E[0];
 #pragma GCC unroll 16
     for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);

@@ -1,19 +1,352 @@
 #include "host/sdl/sdl_host.h"
 
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/png.h"
+#include "host/run.h"
+#include "host/sdl/audio.h"
+#include "host/sdl/keyinput.h"
+#include "host/sdl/presenter.h"
+#include "pc/screen.h"
 
 namespace host {
 
-bool displayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+namespace {
+
+// Ctrl+C in the terminal and SIGTERM only raise this; the back end's next
+// call from the program ends the run the way a quit from the menus does.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int) { g_stopSignal = 1; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction sa{};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a wait for events wakes up at once
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_{}, oldTerm_{};
+};
+
+std::string windowTitle(const pc::Vga& v) {
+  char buf[96];
+  switch (v.kind()) {
+    case pc::VideoKind::Text:
+      return "zorpinex - 80x25 text";
+    case pc::VideoKind::Planar16:
+      std::snprintf(buf, sizeof buf, "zorpinex - mode %Xh, %dx%d, 16 colours", unsigned(v.mode()),
+                    v.width(), v.height());
+      return buf;
+    default:
+      std::snprintf(buf, sizeof buf, "zorpinex - mode %Xh, %dx%d, 256 colours", unsigned(v.mode()),
+                    v.width(), v.height());
+      return buf;
+  }
 }
 
-int runWindowed(const HostOptions&, pc::Machine&) {
-  std::fprintf(stderr, "zorpinex: the window back end is not available yet; use --headless\n");
-  return 2;
+// What the screen shows, as far as a repaint depends on it.
+struct ShownState {
+  pc::VideoKind kind = pc::VideoKind::Text;
+  int width = 0, height = 0;
+  uint64_t vgaGeneration = 0, dacGeneration = 0;
+  std::array<uint8_t, 80 * 25 * 2> cells{};
+  int cursorCol = -1, cursorRow = -1;
+  uint16_t cursorShape = 0;
+  bool cursorOn = false;     // shown in this blink phase
+  bool textBlinkOn = false;  // blinking characters shown in this phase
+  bool blinks = false;       // either phase matters: repaint when it turns
+  bool operator==(const ShownState&) const = default;
+};
+
+class SdlHost final : public pc::Host {
+ public:
+  std::string open(const HostOptions& opt, pc::Machine& m) {
+    std::string err = presenter_.open(windowTitle(m.vga()), opt.fullscreen);
+    if (!err.empty()) return err;
+    SDL_StartTextInput();
+    if (std::string a = audio_.open(); !a.empty())
+      std::fprintf(stderr, "zorpinex: no sound (%s); running silently\n", a.c_str());
+    start_ = Clock::now();
+    return "";
+  }
+
+  void waitKey(pc::Machine& m) override {
+    if (quitThrown_) throw pc::Exit{0, "", false};
+    checkOwed_ = true;
+    for (;;) {
+      pump(m);
+      if (!m.keys().empty()) return;
+      maybePresent(m);
+      // Sleeps on the event queue: no CPU while the user thinks.
+      SDL_WaitEventTimeout(nullptr, sleepMs(nowMs()));
+    }
+  }
+
+  void pollKeys(pc::Machine& m) override {
+    // The renderer tests the keyboard after every column: pumping the
+    // events every time would cost more than the column.
+    if (nowMs() - lastPump_ >= kPumpMs) pump(m);
+    checkOwed_ = true;
+    maybePresent(m);
+  }
+
+  void delay(pc::Machine& m, unsigned ms) override {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    checkOwed_ = true;
+    for (;;) {
+      pump(m);
+      maybePresent(m);
+      const auto now = Clock::now();
+      if (now >= deadline) return;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      const int t = std::min(int(left.count()), sleepMs(nowMs()));
+      if (t >= 2)
+        SDL_WaitEventTimeout(nullptr, t - 1);
+      else  // the last millisecond precisely
+        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
+    }
+  }
+
+  void speaker(pc::Machine&, unsigned hz) override { audio_.tone(hz); }
+  void beep(pc::Machine&) override { audio_.beep(); }
+
+  uint64_t nowMs() override {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
+  }
+
+  void modeChanged(pc::Machine& m) override {
+    presenter_.setTitle(windowTitle(m.vga()));
+    checkOwed_ = true;
+  }
+
+  // The screen as it stands, before the program's first call.
+  void presentNow(pc::Machine& m) {
+    lastCheck_ = 0;
+    forceRedraw_ = true;
+    checkOwed_ = true;
+    maybePresent(m, true);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr uint64_t kFrameMs = 16;  // about 60 repaints a second
+  static constexpr uint64_t kPumpMs = 2;
+  static constexpr int kWaitCapMs = 50;     // signals are seen this soon
+
+  void pump(pc::Machine& m) {
+    lastPump_ = nowMs();
+    SDL_Event e;
+    words_.clear();
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+          else forceRedraw_ = true;  // resized, exposed, shown, restored...
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          presenter_.dropTextures();
+          forceRedraw_ = true;
+          break;
+        case SDL_KEYDOWN: {
+          const WindowKey action = keys_.keyDown(e.key.keysym.scancode, e.key.keysym.mod,
+                                                 e.key.repeat != 0, words_);
+          if (action == WindowKey::Fullscreen) {
+            presenter_.toggleFullscreen();
+            forceRedraw_ = true;
+          } else if (action == WindowKey::Screenshot) {
+            screenshot(m);
+          }
+          break;
+        }
+        case SDL_TEXTINPUT:
+          keys_.textInput(e.text.text, words_);
+          break;
+        default:
+          break;
+      }
+    }
+    // A full BIOS buffer drops the key, as on the PC.
+    for (uint16_t w : words_) m.keys().push(w);
+    if (g_stopSignal) quit_ = true;
+    if (quit_ && !quitThrown_) {
+      quitThrown_ = true;
+      throw pc::Exit{0, "", true};
+    }
+  }
+
+  ShownState capture(pc::Machine& m, uint64_t now) const {
+    ShownState s;
+    const pc::Vga& v = m.vga();
+    s.kind = v.kind();
+    s.width = v.width();
+    s.height = v.height();
+    s.vgaGeneration = v.generation();
+    s.dacGeneration = v.dac().generation();
+    if (s.kind != pc::VideoKind::Text) return s;
+    bool anyBlink = false;
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) {
+        const size_t i = size_t(row * 80 + col) * 2;
+        s.cells[i] = m.textChar(col, row);
+        s.cells[i + 1] = m.textAttr(col, row);
+        anyBlink |= (s.cells[i + 1] & 0x80) != 0;
+      }
+    // The VGA blinks at its frame rate: the cursor every 16 frames, the
+    // characters every 32.
+    const uint64_t frame = now * 60 / 1000;
+    const bool cursorShown = m.cursorVisible() && m.cursorCol() >= 0 && m.cursorCol() < 80 &&
+                             m.cursorRow() >= 0 && m.cursorRow() < 25;
+    if (cursorShown) {
+      s.cursorCol = m.cursorCol();
+      s.cursorRow = m.cursorRow();
+      s.cursorShape = m.cursorShape();
+      s.cursorOn = (frame / 16) % 2 == 0;
+    }
+    if (anyBlink) s.textBlinkOn = (frame / 32) % 2 == 0;
+    s.blinks = cursorShown || anyBlink;
+    return s;
+  }
+
+  void maybePresent(pc::Machine& m, bool now0 = false) {
+    const uint64_t now = nowMs();
+    if (!now0 && now < lastCheck_ + kFrameMs) return;
+    lastCheck_ = now;
+    checkOwed_ = false;
+    ShownState s = capture(m, now);
+    const bool changed = !shownValid_ || !(s == shown_);
+    if (!changed && !forceRedraw_) return;
+    if (changed || frame_.pixels.empty()) {
+      pc::ScreenOptions opt;
+      opt.nineDotText = true;
+      opt.blinkVisible = s.textBlinkOn || !s.blinks;
+      opt.cursorVisible = s.cursorOn;
+      pc::renderScreen(m, opt, frame_);
+    }
+    presenter_.show(frame_);
+    shown_ = s;
+    shownValid_ = true;
+    forceRedraw_ = false;
+  }
+
+  // How long a wait may sleep before the screen needs looking at again.
+  int sleepMs(uint64_t now) const {
+    uint64_t t = kWaitCapMs;
+    if (checkOwed_ || forceRedraw_) t = std::min(t, lastCheck_ + kFrameMs > now ? lastCheck_ + kFrameMs - now : 0);
+    if (shownValid_ && shown_.blinks) {
+      const uint64_t frame = now * 60 / 1000;
+      const uint64_t turn = ((frame / 16 + 1) * 16 * 1000 + 59) / 60;
+      t = std::min(t, turn > now ? turn - now : 0);
+    }
+    return int(t);
+  }
+
+  void screenshot(pc::Machine& m) {
+    if (frame_.pixels.empty()) {
+      pc::ScreenOptions opt;
+      opt.nineDotText = true;
+      pc::renderScreen(m, opt, frame_);
+    }
+    for (int n = 1; n <= 9999; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "zorpinex-%03d.png", n);
+      struct stat st{};
+      if (lstat(name, &st) == 0) continue;
+      const std::string err = writePngExclusive(name, frame_);
+      if (err.empty()) {
+        std::fprintf(stderr, "zorpinex: screenshot %s\n", name);
+        return;
+      }
+      if (lstat(name, &st) == 0) continue;  // someone else took the name just now
+      std::fprintf(stderr, "zorpinex: %s\n", err.c_str());
+      return;
+    }
+    std::fprintf(stderr, "zorpinex: no free screenshot name left\n");
+  }
+
+  Presenter presenter_;
+  SpeakerAudio audio_;
+  KeyTranslator keys_;
+  std::vector<uint16_t> words_;
+  pc::RgbImage frame_;
+  ShownState shown_;
+  bool shownValid_ = false;
+  bool forceRedraw_ = true;
+  bool checkOwed_ = true;
+  bool quit_ = false, quitThrown_ = false;
+  Clock::time_point start_ = Clock::now();
+  uint64_t lastPump_ = 0, lastCheck_ = 0;
+};
+
+}  // namespace
+
+bool displayAvailable() {
+  static int state = -1;
+  if (state < 0) {
+    // Our own handlers take Ctrl+C and SIGTERM (see StopSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
+    if (state) {
+      // A window nobody can see is no window: those drivers are for tests
+      // of SDL itself, and --headless is ours.
+      const char* d = SDL_GetCurrentVideoDriver();
+      if (d && (std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state = 0;
+      }
+    }
+  }
+  return state == 1;
+}
+
+int runWindowed(const HostOptions& options, pc::Machine& machine) {
+  if (!displayAvailable()) {
+    std::fprintf(stderr,
+                 "zorpinex: no display to open a window on; run with --headless for a run "
+                 "without one\n");
+    return 2;
+  }
+  int status;
+  {
+    SdlHost backend;
+    if (std::string err = backend.open(options, machine); !err.empty()) {
+      std::fprintf(stderr, "zorpinex: %s\n", err.c_str());
+      SDL_Quit();
+      return 2;
+    }
+    StopSignals signals;
+    backend.presentNow(machine);
+    status = runProgram(machine, backend, options.programArgs);
+  }
+  SDL_Quit();
+  return status;
 }
 
 }  // namespace host

@@ -85,11 +85,11 @@ TEST_F(DialogTest, TargetSetValuesAreCorrectedAndTheFlagNeedsAllThree) {
       {{"0.5", kEnter, "3", kEnter, "0.5", kEnter}, 0.5, 3, 0.5, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
     restart();
     for (const Key& k : c.fields) press({k});
     press({kF6});
     ASSERT_TRUE(runs(zx::tset));
-    SCOPED_TRACE(::testing::Message() << "committed " << zx::tsx << ", " << zx::tsy << ", " << zx::tsr);
     EXPECT_EQ(zx::tsx, c.x);
     EXPECT_EQ(zx::tsy, c.y);
     EXPECT_EQ(zx::tsr, c.r);

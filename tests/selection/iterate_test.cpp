@@ -11,7 +11,7 @@
 namespace seltest {
 namespace {
 
-constexpr const char* kChord = "220 0 277 0 329 0 440 0 ";
+constexpr const char* kChord = "220 277 329 440 0 ";
 
 class IterateTest : public SelectionTest {
  protected:
@@ -37,7 +37,8 @@ class IterateTest : public SelectionTest {
       EXPECT_EQ(pixel(i, j + d), color) << "(" << i << ", " << j + d << ")";
     }
     for (int dj : {-1, 1})
-      for (int di : {-1, 1}) EXPECT_EQ(pixel(i + di, j + dj), 1) << "corner of (" << i << ", " << j << ")";
+      for (int di : {-1, 1})
+        EXPECT_EQ(pixel(i + di, j + dj), 1) << "corner of (" << i << ", " << j << ")";
   }
   void expectclosed() {
     EXPECT_EQ(countColor(pc(), 361, 281, 599, 439, 0), 239 * 159) << "input box not black";
@@ -67,8 +68,9 @@ TEST_F(IterateTest, FirstStepFromTheDefaultPointShowsItsImageAndTheCount) {
   EXPECT_EQ(cells(10, 7, 15, 11, 0), "x: 1.159908    ");
   EXPECT_EQ(cells(28, 7, 15, 11, 0), "y: 1.468760    ");
   EXPECT_EQ(counter(), "iterations: 0001/0256");
-  EXPECT_EQ(cells(66, 10, 12, 9, 0), "2.000000    ");
-  EXPECT_EQ(cells(66, 11, 12, 9, 0), "2.500000    ");
+  EXPECT_EQ(cells(66, 10, 10, 9, 0), "2.000000  ");  // column 76 holds the frame's right edge
+  EXPECT_EQ(cells(66, 11, 10, 9, 0), "2.500000  ");
+  EXPECT_EQ(pixel(600, 150), 13);  // redrawn with the grid
   EXPECT_EQ(cells(49, 26, 20, 1, 11), "F3  - iterate       ");
   EXPECT_EQ(cells(49, 27, 24, 1, 11), "Esc - conclude iterating");
   expectdot(132, 323, 10);
@@ -174,8 +176,8 @@ TEST_F(IterateTest, StartingPointIsLimitedToTheSquareOfZeroToThree) {
   EXPECT_EQ(zx::ytemp, 0.0);
   EXPECT_EQ(zx::x, 3.0);
   EXPECT_EQ(zx::y, 0.0);
-  EXPECT_EQ(cells(66, 10, 12, 9, 0), "3.000000    ");
-  EXPECT_EQ(cells(66, 11, 12, 9, 0), "0.000000    ");
+  EXPECT_EQ(cells(66, 10, 10, 9, 0), "3.000000  ");
+  EXPECT_EQ(cells(66, 11, 10, 9, 0), "0.000000  ");
   EXPECT_EQ(cells(13, 7, 12, 11, 0), "3.000000    ");
   EXPECT_EQ(cells(31, 7, 12, 11, 0), "0.000000    ");
   EXPECT_EQ(cells(61, 7, 4, 11, 0), "0000");

@@ -163,7 +163,8 @@ TEST_F(UserTest, DrawgridDrawsTheFrameAndGridLinesAndNothingBeyondThem) {
   zx::drawgrid();
   std::vector<int> want(640 * 480, 0);
   for (const Line& l : kGrid)
-    for (int v = l.from; v <= l.to; ++v) want[l.horizontal ? l.at * 640 + v : v * 640 + l.at] = l.color;
+    for (int v = l.from; v <= l.to; ++v)
+      want[l.horizontal ? l.at * 640 + v : v * 640 + l.at] = l.color;
   int wrong = 0;
   for (int j = 0; j < 480; ++j)
     for (int i = 0; i < 640; ++i)

@@ -1,0 +1,31 @@
+// Reading back what a run left behind: GIF files through giflib, screenshots
+// through libpng.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zxtest {
+
+struct GifImage {
+  bool ok = false;
+  std::string error;
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;     // colour indices
+  std::vector<uint8_t> colormap;   // 256 x RGB as stored
+  std::vector<uint8_t> bytes;      // the whole file
+};
+GifImage readGif(const std::string& path);
+
+struct PngImage {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+PngImage readPng(const std::string& path);
+
+// The colour a snap shows for a GIF pixel: the table holds DAC values x 4,
+// a snap shows each DAC value c as (c x 255 + 31) / 63.
+uint32_t snapColorOfGif(const GifImage& g, int index);
+
+}  // namespace zxtest
