@@ -17,8 +17,12 @@ struct Avx2 {
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
   static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
-  static V gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }  // false on NaN, as in C
-  static V eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  // Non-negative doubles (and -inf) are ordered as their bit patterns are
+  // as signed integers; the integer compare runs beside the adders, which
+  // the step keeps busy.
+  static V gtpos(V a, V b) {
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b)));
+  }
   static V orv(V a, V b) { return _mm256_or_pd(a, b); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
 };

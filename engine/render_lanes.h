@@ -20,6 +20,7 @@ constexpr double kEscapeSize = 256.0;
 // finite number has no whole part and starts the band.
 inline int band(double k, double size, int m) {
   const double v = k * size;
+  if (v >= 0 && v < 4294967296.0) return int(uint32_t(v) % unsigned(m));
   if (v >= 0 && v < 9223372036854775808.0) return int(uint64_t(v) % unsigned(m));
   if (!(v >= 0 && v <= 1.7976931348623157e308)) return 0;
   return int(fmod(v, double(m)));  // at 2^63 and above a double is whole already
@@ -36,10 +37,17 @@ inline int targetcolour(double size) { return 156 + band(32, size, 100); }
 // after a first-pass capture instead of starting again. A lane whose orbit
 // has ended takes the next pixel of the run at once.
 //
-// The hot loop only tests whether any lane has something to report
-// (escape, limit, a capture); what happened is then worked out per lane in
-// scalar code with the same arithmetic. A pass that has ended switches its
-// capture test off for that lane by setting its squared radius to -inf.
+// The hot loop only asks whether any lane may have something to report
+// (escape, a capture); what happened is then worked out per lane in scalar
+// code with the same arithmetic, so the vector test may err towards
+// reporting but never miss. A pass that has ended switches its capture
+// test off for that lane by setting its squared radius to -inf. Steps are
+// counted once for all lanes: the loop runs in bursts that end before the
+// first lane reaches the iteration limit.
+//
+// T provides the vector type V with L lanes and: set1, load, store, add,
+// sub, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for a, b
+// non-negative or -inf, which may also be true when either is NaN.
 template <class T, int G, bool CIRCLE, bool TARGET>
 void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   using V = typename T::V;
@@ -47,14 +55,17 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   constexpr int N = G * L;
   const double inf = __builtin_inf();
 
-  alignas(64) double xs[N], ys[N], ss[N], rs[N], c2[N], t2[N];
+  alignas(64) double xs[N], ys[N], ss[N], c2[N], t2[N];
+  long begin[N];  // the step count when the lane's orbit started
   int col[N], row[N];
   int first[N];  // the first pass's colour, -1 while it runs
 
   int nextcol = c0, nextrow = 0;
   int running = 0;
+  long steps = 0;  // steps taken by every lane since the start
   const int yres = pic.yres;
-  const double iterations = double(pic.iterations);
+  const long iterations = pic.iterations;
+  const long idle = 0x7fffffffffffffffL / 2;
 
   auto start = [&](int i) {
     if (nextcol < c1) {
@@ -62,7 +73,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       row[i] = nextrow;
       xs[i] = double(nextcol) * pic.deltax + pic.xcorner;
       ys[i] = double(nextrow) * pic.deltay + pic.ycorner;
-      rs[i] = iterations;
+      begin[i] = steps;
       c2[i] = CIRCLE ? pic.icr2 : -inf;
       t2[i] = TARGET ? pic.tsr2 : -inf;
       first[i] = -1;
@@ -72,20 +83,21 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
         ++nextcol;
       }
     } else {
-      // Idle: the fixed point (0, 0) never escapes, the count never runs
-      // out and nothing is captured, so the lane never reports.
+      // Idle: the fixed point (0, 0) never escapes and nothing is
+      // captured, so the lane never reports.
       col[i] = -1;
       xs[i] = ys[i] = 0;
-      rs[i] = inf;
+      begin[i] = idle;
       c2[i] = t2[i] = -inf;
     }
   };
 
   // What lane i's orbit did at the step just taken.
   auto report = [&](int i) {
-    const double x = xs[i], y = ys[i], size = ss[i], left = rs[i];
+    const double x = xs[i], y = ys[i], size = ss[i];
+    const long n = steps - begin[i];
     const bool escaped = size > kEscapeSize;
-    const bool limit = left == 0;
+    const bool limit = n == iterations;
     if (first[i] < 0) {
       bool captured = false;
       if (CIRCLE) {
@@ -95,7 +107,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       if (captured || escaped || limit) {
         int colour = 0;
         if (captured) colour = capturecolour(size);
-        if (escaped) colour = pic.iterations - int(left);
+        if (escaped) colour = int(n);
         if (limit) colour = limitcolour(size);
         if (col[i] == 0) colour = 0;
         first[i] = colour & 0xFF;
@@ -121,80 +133,88 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   };
 
   for (int i = 0; i < N; ++i) start(i);
-  if (running == 0) return;
 
-  const V P = T::set1(pic.p), H = T::set1(pic.half);
-  const V ESC = T::set1(kEscapeSize), ONE = T::set1(1.0), ZERO = T::set1(0.0);
+  const V P = T::set1(pic.p), H = T::set1(pic.half), ESC = T::set1(kEscapeSize);
   const V ICX = T::set1(pic.icx), ICY = T::set1(pic.icy);
   const V TSX = T::set1(pic.tsx), TSY = T::set1(pic.tsy);
 
-  V X[G], Y[G], R[G], S[G], E[G];
-#pragma GCC unroll 16
-  for (int g = 0; g < G; ++g) {
-    X[g] = T::load(xs + g * L);
-    Y[g] = T::load(ys + g * L);
-    R[g] = T::load(rs + g * L);
-  }
-
-  for (;;) {
-    // The map step, in its own order and grouping, one stage at a time
-    // across all groups: the groups' dependency chains then sit side by
-    // side in the instruction stream and the processor overlaps them.
-    V xy[G], u[G], w[G], a[G], b[G], ab[G];
-#define ZX_STAGE(expr) \
-  _Pragma("GCC unroll 16") for (int g = 0; g < G; ++g) { expr; }
-    ZX_STAGE(xy[g] = T::mul(X[g], Y[g]))
-    ZX_STAGE(u[g] = T::sub(X[g], xy[g]))
-    ZX_STAGE(w[g] = T::sub(xy[g], Y[g]))  // (-y) + xy
-    ZX_STAGE(a[g] = T::mul(P, u[g]))
-    ZX_STAGE(b[g] = T::mul(P, w[g]))
-    ZX_STAGE(a[g] = T::add(a[g], X[g]))
-    ZX_STAGE(b[g] = T::add(b[g], Y[g]))
-    ZX_STAGE(ab[g] = T::mul(a[g], b[g]))
-    ZX_STAGE(a[g] = T::sub(a[g], ab[g]))
-    ZX_STAGE(b[g] = T::sub(ab[g], b[g]))  // (-b) + ab
-    ZX_STAGE(a[g] = T::add(a[g], u[g]))
-    ZX_STAGE(b[g] = T::add(b[g], w[g]))
-    ZX_STAGE(a[g] = T::mul(a[g], H))
-    ZX_STAGE(b[g] = T::mul(b[g], H))
-    ZX_STAGE(X[g] = T::add(a[g], X[g]))
-    ZX_STAGE(Y[g] = T::add(b[g], Y[g]))
-    // The tests hang off the new point and are not on the chain.
-    ZX_STAGE(S[g] = T::add(T::mul(X[g], X[g]), T::mul(Y[g], Y[g])))
-    ZX_STAGE(R[g] = T::sub(R[g], ONE))
-    ZX_STAGE(E[g] = T::orv(T::gt(S[g], ESC), T::eq(R[g], ZERO)))
-    if (CIRCLE) {
-      ZX_STAGE(const V i1 = T::sub(ICX, X[g]); const V i2 = T::sub(ICY, Y[g]);
-               E[g] = T::orv(E[g], T::gt(T::load(c2 + g * L), T::add(T::mul(i1, i1), T::mul(i2, i2)))))
-    }
-    if (TARGET) {
-      ZX_STAGE(const V p1 = T::sub(TSX, X[g]); const V p2 = T::sub(TSY, Y[g]);
-               E[g] = T::orv(E[g], T::gt(T::load(t2 + g * L), T::add(T::mul(p1, p1), T::mul(p2, p2)))))
-    }
-#undef ZX_STAGE
-    V any = E[0];
-#pragma GCC unroll 16
-    for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
-    if (__builtin_expect(T::mask(any) == 0, 1)) continue;
-
+  V X[G], Y[G], S[G], E[G];
+  while (running > 0) {
+    // The burst: no lane reaches the limit before its last step.
+    long burst = idle;
+    for (int i = 0; i < N; ++i) burst = begin[i] + iterations - steps < burst ? begin[i] + iterations - steps : burst;
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
-      unsigned m = unsigned(T::mask(E[g]));
-      if (!m) continue;
+      X[g] = T::load(xs + g * L);
+      Y[g] = T::load(ys + g * L);
+    }
+    bool reported = false;
+    do {
+      ++steps;
+#ifndef ZX_VARIANT
+#define ZX_VARIANT 1
+#endif
+#if ZX_VARIANT == 0
+#pragma GCC unroll 16
+      for (int g = 0; g < G; ++g) {
+        const V x = X[g], y = Y[g];
+        const V xy = T::mul(x, y);
+        const V u = T::sub(x, xy);
+        const V w = T::sub(xy, y);
+        const V a = T::add(T::mul(P, u), x);
+        const V b = T::add(T::mul(P, w), y);
+        const V ab = T::mul(a, b);
+        const V c = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
+        const V d = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);
+        X[g] = c;
+        Y[g] = d;
+      }
+#else
+      {
+        V u[G], w[G], a[G], b[G];
+#define ZX_STAGE(expr) _Pragma("GCC unroll 16") for (int g = 0; g < G; ++g) { expr; }
+        ZX_STAGE(const V xy = T::mul(X[g], Y[g]); u[g] = T::sub(X[g], xy); w[g] = T::sub(xy, Y[g]))
+        ZX_STAGE(a[g] = T::add(T::mul(P, u[g]), X[g]); b[g] = T::add(T::mul(P, w[g]), Y[g]))
+        ZX_STAGE(const V ab = T::mul(a[g], b[g]); a[g] = T::add(T::sub(a[g], ab), u[g]); b[g] = T::add(T::sub(ab, b[g]), w[g]))
+        ZX_STAGE(X[g] = T::add(T::mul(a[g], H), X[g]); Y[g] = T::add(T::mul(b[g], H), Y[g]))
+#undef ZX_STAGE
+      }
+#endif
+#pragma GCC unroll 16
+      for (int g = 0; g < G; ++g) {
+        const V c = X[g], d = Y[g];
+        const V s = T::add(T::mul(c, c), T::mul(d, d));
+        S[g] = s;
+        V e = T::gtpos(s, ESC);
+        if (CIRCLE) {
+          const V i1 = T::sub(ICX, c), i2 = T::sub(ICY, d);
+          e = T::orv(e, T::gtpos(T::load(c2 + g * L), T::add(T::mul(i1, i1), T::mul(i2, i2))));
+        }
+        if (TARGET) {
+          const V p1 = T::sub(TSX, c), p2 = T::sub(TSY, d);
+          e = T::orv(e, T::gtpos(T::load(t2 + g * L), T::add(T::mul(p1, p1), T::mul(p2, p2))));
+        }
+        E[g] = e;
+      }
+      V any = E[0];
+#pragma GCC unroll 16
+      for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
+      reported = T::mask(any) != 0;
+    } while (!reported && --burst > 0);
+
+    // Hand the lanes' state to the scalar code, which reports whatever
+    // happened and refills the lanes that are done.
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
       T::store(xs + g * L, X[g]);
       T::store(ys + g * L, Y[g]);
       T::store(ss + g * L, S[g]);
-      T::store(rs + g * L, R[g]);
-      while (m) {
-        const int i = g * L + __builtin_ctz(m);
-        m &= m - 1;
-        report(i);
-      }
-      X[g] = T::load(xs + g * L);
-      Y[g] = T::load(ys + g * L);
-      R[g] = T::load(rs + g * L);
     }
-    if (running == 0) return;
+    for (int g = 0; g < G; ++g) {
+      unsigned m = reported ? unsigned(T::mask(E[g])) : 0;
+      for (int k = 0; k < L; ++k)
+        if ((m >> k & 1) || steps - begin[g * L + k] == iterations) report(g * L + k);
+    }
   }
 }
 

@@ -16,8 +16,7 @@ struct Sse2 {
   static V add(V a, V b) { return _mm_add_pd(a, b); }
   static V sub(V a, V b) { return _mm_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm_mul_pd(a, b); }
-  static V gt(V a, V b) { return _mm_cmpgt_pd(a, b); }  // false when either is NaN, as in C
-  static V eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+  static V gtpos(V a, V b) { return _mm_cmpgt_pd(a, b); }
   static V orv(V a, V b) { return _mm_or_pd(a, b); }
   static int mask(V v) { return _mm_movemask_pd(v); }
 };

@@ -1,0 +1,176 @@
+#!/bin/bash
+# The program in a real window, as a person runs it: an X server (Xvfb),
+# SDL's X11 driver, keys typed with xdotool, the window read back with
+# ImageMagick and compared pixel for pixel with what the headless run of the
+# same keys shows. Every wait polls with a generous limit, so a slow or busy
+# machine only makes it slower.
+#
+#   window_test.sh ZORPINEX CLOSE_WINDOW_HELPER
+set -u
+ZX=$1
+CLOSER=$2
+FAREWELL="Thank you for using this program."
+
+for tool in Xvfb xdotool import convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$CLOSER" ]; then
+  echo "SKIP: no window-closing helper (X11 development files missing)"
+  exit 77
+fi
+
+WORK=$(mktemp -d /tmp/zx-window-XXXXXX)
+XVFB_PID=""
+ZX_PID=""
+FAILED=0
+cleanup() {
+  [ -n "$ZX_PID" ] && kill -9 "$ZX_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  if [ "$FAILED" = 0 ] && [ -z "${ZX_KEEP:-}" ]; then rm -rf "$WORK"; else echo "files kept in $WORK"; fi
+}
+trap cleanup EXIT
+fail() {
+  FAILED=1
+  echo "FAIL: $*"
+  [ -f "$WORK/run/err.txt" ] && { echo "--- program's stderr:"; cat "$WORK/run/err.txt"; }
+  exit 1
+}
+
+# poll LIMIT_SECONDS COMMAND...: true as soon as the command is.
+poll() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -le $end ]; do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# The reference: the same keys headless, with a snap at every wait.
+mkdir -p "$WORK/ref"
+(cd "$WORK/ref" &&
+  printf '<snap title.png> <Enter> <snap help.png> <Space> <snap menu.png> <Esc>\n' >keys &&
+  "$ZX" --headless --keys keys >out.txt) || fail "headless reference run"
+
+# An X server of our own, on a free display number it picks itself.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+poll 60 test -s "$WORK/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# The X and GL libraries keep some memory to the end on purpose.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+start_program() {
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  (cd "$WORK/run" && exec "$ZX" >out.txt 2>err.txt) &
+  ZX_PID=$!
+  WIN=""
+  find_window() {
+    WIN=$(xdotool search --name '^zorpinex' 2>/dev/null | head -n1)
+    [ -n "$WIN" ]
+  }
+  poll 60 find_window || fail "no window appeared"
+}
+
+# wait_exit: waits for the program to end and leaves its status in STATUS.
+wait_exit() {
+  poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "the program did not end"
+  wait "$ZX_PID"
+  STATUS=$?
+  ZX_PID=""
+}
+
+check_farewell() {
+  [ "$STATUS" = 0 ] || fail "$1: exit status $STATUS, not 0"
+  grep -qF "$FAREWELL" "$WORK/run/out.txt" || fail "$1: no farewell on standard output"
+}
+
+# matches EXPECTED.png: the window shows exactly that image.
+capture() { import -window "$WIN" "$WORK/win.png" 2>/dev/null; }
+matches() {
+  capture || return 1
+  local ae
+  ae=$(compare -metric AE "$WORK/win.png" "$1" null: 2>&1)
+  [ "$ae" = 0 ]
+}
+
+window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
+name_has() { window_name | grep -qF "$1"; }
+size_is() { xdotool getwindowgeometry "$WIN" 2>/dev/null | grep -q "Geometry: $1"; }
+
+type_key() {
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  xdotool key --clearmodifiers "$1"
+}
+
+# --- Run 1: the screens, a resize, the screenshot key, then close the window.
+start_program
+# The first size: the largest 4:3 size within three quarters of the desktop.
+poll 30 size_is 1200x900 || fail "first window size: $(xdotool getwindowgeometry "$WIN")"
+# At twice the 640 x 480 of the title screen every pixel is known exactly.
+xdotool windowsize "$WIN" 1280 960
+poll 30 size_is 1280x960 || fail "window did not take 1280x960"
+convert "$WORK/ref/title.png" -sample 200% "$WORK/title2x.png"
+convert "$WORK/ref/help.png" -sample 200% "$WORK/help2x.png"
+poll 60 matches "$WORK/title2x.png" || fail "the window does not show the title screen ($(window_name))"
+name_has "zorpinex" || fail "title: $(window_name)"
+
+type_key Return
+poll 60 matches "$WORK/help2x.png" || fail "Enter did not bring the help page"
+
+# F12 writes the screen as the PC shows it, and is no key of the program's.
+type_key F12
+poll 30 test -s "$WORK/run/zorpinex-001.png" || fail "F12 wrote no screenshot"
+sleep 0.5
+[ "$(compare -metric AE "$WORK/run/zorpinex-001.png" "$WORK/ref/help.png" null: 2>&1)" = 0 ] ||
+  fail "the screenshot is not the help page"
+matches "$WORK/help2x.png" || fail "F12 reached the program"
+
+# The text screen: 720 x 400 with tall pixels. Its cells, averaged, must be
+# the headless screen's cells (the ninth column makes a small difference).
+type_key space
+poll 60 name_has "80x25 text" || fail "no text mode after the help page ($(window_name))"
+cell_distance() {
+  convert "$1" -filter Box -resize '80x25!' "$WORK/a.png"
+  convert "$2" -filter Box -resize '80x25!' "$WORK/b.png"
+  compare -metric RMSE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+text_matches() {
+  capture || return 1
+  local d
+  d=$(cell_distance "$WORK/win.png" "$WORK/ref/menu.png")
+  awk -v d="$d" 'BEGIN { exit !(d < 0.03) }'
+}
+poll 60 text_matches || fail "the window does not show the mode menu (distance $(cell_distance "$WORK/win.png" "$WORK/ref/menu.png"))"
+
+# Closing the window ends the program as Esc on the menu does.
+"$CLOSER" "$WIN" || fail "could not ask the window to close"
+wait_exit
+check_farewell "closing the window"
+[ ! -e "$WORK/run/zorpinex-002.png" ] || fail "more than one screenshot"
+
+# --- Run 2: ended by keys from the mode menu.
+start_program
+poll 60 name_has "zorpinex - mode 12h" || fail "run 2: no title screen ($(window_name))"
+type_key Return
+type_key space
+poll 60 name_has "80x25 text" || fail "run 2: no mode menu ($(window_name))"
+type_key Escape
+wait_exit
+check_farewell "Esc on the mode menu"
+
+# --- Run 3: SIGTERM while the program waits for a key.
+start_program
+poll 60 name_has "zorpinex - mode 12h" || fail "run 3: no title screen"
+kill -TERM "$ZX_PID"
+wait_exit
+check_farewell "SIGTERM"
+
+echo "window test passed"
