@@ -1,5 +1,7 @@
 #include "pc/screen.h"
 
+#include <algorithm>
+
 #include "pc/machine.h"
 
 namespace pc {
@@ -25,12 +27,13 @@ void renderScreen(Machine& m, const ScreenOptions& opt, RgbImage& out) {
         const uint32_t fgc = dacRgb[vga.attributeToDac(fg)], bgc = dacRgb[vga.attributeToDac(bg)];
         const bool cursorHere = opt.cursorVisible && m.cursorVisible() && m.cursorCol() == col &&
                                 m.cursorRow() == row;
-        const int cs = (m.cursorShape() >> 8) & 0x1F, ce = m.cursorShape() & 0x1F;
+        // The shape counts the lines of an 8-line cell; the BIOS stretches it
+        // onto the 16-line cell as a VGA does (06h-07h becomes 0Dh-0Eh).
+        const int cs = ((m.cursorShape() >> 8) & 0x1F) * 2 + 1;
+        const int ce = std::max(cs, (m.cursorShape() & 0x1F) * 2);
         for (int r = 0; r < 16; ++r) {
           uint8_t bits = m.peek(rom::kSegment, uint16_t(rom::kFont16 + ch * 16 + r));
-          // The cursor shape counts scan lines of an 8-line cell, doubled on a
-          // 16-line cell.
-          const bool cursorLine = cursorHere && r / 2 >= cs && r / 2 <= ce;
+          const bool cursorLine = cursorHere && r >= cs && r <= ce;
           uint32_t* line = &out.pixels[size_t(row * 16 + r) * out.width + col * cw];
           for (int b = 0; b < cw; ++b) {
             bool on;

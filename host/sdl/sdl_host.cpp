@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "host/png.h"
 #include "host/run.h"
 #include "host/sdl/audio.h"
+#include "host/sdl/frame.h"
 #include "host/sdl/keyinput.h"
 #include "host/sdl/presenter.h"
 #include "pc/screen.h"
@@ -154,6 +156,7 @@ class SdlHost final : public pc::Host {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr uint64_t kFrameMs = 16;  // about 60 repaints a second
+  static constexpr uint64_t kSlowestFrameMs = 33;
   static constexpr uint64_t kPumpMs = 2;
   static constexpr int kWaitCapMs = 50;     // signals are seen this soon
 
@@ -237,20 +240,25 @@ class SdlHost final : public pc::Host {
 
   void maybePresent(pc::Machine& m, bool now0 = false) {
     const uint64_t now = nowMs();
-    if (!now0 && now < lastCheck_ + kFrameMs) return;
+    if (!now0 && now < lastCheck_ + frameMs_) return;
     lastCheck_ = now;
     checkOwed_ = false;
     ShownState s = capture(m, now);
     const bool changed = !shownValid_ || !(s == shown_);
     if (!changed && !forceRedraw_) return;
+    const auto t0 = Clock::now();
     if (changed || frame_.pixels.empty()) {
       pc::ScreenOptions opt;
       opt.nineDotText = true;
       opt.blinkVisible = s.textBlinkOn || !s.blinks;
       opt.cursorVisible = s.cursorOn;
-      pc::renderScreen(m, opt, frame_);
+      renderFrame(m, opt, frame_);
     }
     presenter_.show(frame_);
+    // Repaints take at most about a fifth of the program's time, but come at
+    // least 30 times a second.
+    const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0);
+    frameMs_ = std::clamp<uint64_t>(uint64_t(cost.count()) * 5, kFrameMs, kSlowestFrameMs);
     shown_ = s;
     shownValid_ = true;
     forceRedraw_ = false;
@@ -259,7 +267,10 @@ class SdlHost final : public pc::Host {
   // How long a wait may sleep before the screen needs looking at again.
   int sleepMs(uint64_t now) const {
     uint64_t t = kWaitCapMs;
-    if (checkOwed_ || forceRedraw_) t = std::min(t, lastCheck_ + kFrameMs > now ? lastCheck_ + kFrameMs - now : 0);
+    if (checkOwed_ || forceRedraw_) {
+      const uint64_t due = lastCheck_ + frameMs_;
+      t = std::min(t, due > now ? due - now : 0);
+    }
     if (shownValid_ && shown_.blinks) {
       const uint64_t frame = now * 60 / 1000;
       const uint64_t turn = ((frame / 16 + 1) * 16 * 1000 + 59) / 60;
@@ -272,7 +283,7 @@ class SdlHost final : public pc::Host {
     if (frame_.pixels.empty()) {
       pc::ScreenOptions opt;
       opt.nineDotText = true;
-      pc::renderScreen(m, opt, frame_);
+      renderFrame(m, opt, frame_);
     }
     for (int n = 1; n <= 9999; ++n) {
       char name[32];
@@ -303,6 +314,7 @@ class SdlHost final : public pc::Host {
   bool quit_ = false, quitThrown_ = false;
   Clock::time_point start_ = Clock::now();
   uint64_t lastPump_ = 0, lastCheck_ = 0;
+  uint64_t frameMs_ = kFrameMs;
 };
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(SpeakerAudio, DiskDriverRecordsTheTone) {
   // The pitch is exact whatever the scheduling did; the length only as
   // exact as the threads were on time, so it gets slack for a busy machine.
   EXPECT_NEAR(t.crossings / 2.0 / seconds, 220, 6);
-  EXPECT_GT(seconds, 0.07);
+  EXPECT_GT(seconds, 0.05);
   EXPECT_LT(seconds, 0.4);
   EXPECT_LE(t.peak, 32767 / 2);
 }

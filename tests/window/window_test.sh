@@ -7,8 +7,8 @@
 #
 #   window_test.sh ZORPINEX CLOSE_WINDOW_HELPER
 set -u
-ZX=$1
-CLOSER=$2
+ZX=$(realpath "$1")
+CLOSER=$(realpath "$2" 2>/dev/null || echo none)
 FAREWELL="Thank you for using this program."
 
 for tool in Xvfb xdotool import convert compare; do
