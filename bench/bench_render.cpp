@@ -7,8 +7,8 @@
 // sets the reference rate, and the renderer computes the whole picture on
 // one thread and on all threads. Rates are reference steps per second, so
 // work the renderer saves (it runs the second pass on from the first)
-// counts as speed. Ratios are taken within each repetition and the medians
-// printed, since the machine is noisy.
+// counts as speed. Each rate is the best of three runs; ratios are taken
+// within each repetition and the medians printed, since machines are noisy.
 //
 //   bench_render [--reps N] [--cases abc] [--threads N]
 #include <benchmark/benchmark.h>
@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--cases")) cases = argv[i + 1];
     else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
   }
-  const Path best = zx::render::fastestpath();
+  const Path fast = zx::render::fastestpath();
   std::vector<Path> paths = {Path::scalar, Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
-  std::printf("fastest path %s, %d threads for \"all\", %d repetitions\n", zx::render::pathname(best), all, reps);
+  std::printf("fastest path %s, %d threads for \"all\", %d repetitions\n", zx::render::pathname(fast), all, reps);
 
   bool identical = true;
   for (const Case& k : kCases) {
@@ -190,22 +190,32 @@ int main(int argc, char** argv) {
       identical = identical && !bad;
     }
 
-    // The reference rate from a spread of columns, about a third of a second.
-    const double refrate = 1.1e8;
-    const int stride = std::max(1, int(double(steps) / (refrate / 3)));
+    // The reference rate from a spread of columns, a tenth of a second a
+    // run; each rate is the best of three runs, the renderer's the same.
+    const int stride = std::max(1, int(double(steps) / 1.1e7));
+    auto best = [](auto run) {
+      double t = 1e30;
+      for (int k = 0; k < 3; ++k) t = std::min(t, run(k));
+      return t;
+    };
     std::vector<double> rref, r1, rsse, rall, q1, qsse, qall;
     for (int rep = 0; rep < reps; ++rep) {
       std::vector<uint8_t> sub(pixels);
-      const double t0 = seconds();
-      const uint64_t substeps = refcolumns(pic, rep % stride, stride, sub.data());
-      const double reference = double(substeps) / (seconds() - t0);
+      uint64_t substeps = 0;
+      const double tref = best([&](int k) {
+        const double t0 = seconds();
+        substeps = refcolumns(pic, (rep * 3 + k) % stride, stride, sub.data());
+        return (seconds() - t0) / double(substeps);
+      });
+      const double reference = 1 / tref;
       rref.push_back(reference);
 
-      const double one = double(steps) / render(pic, best, 1, img);
+      const double one = double(steps) / best([&](int) { return render(pic, fast, 1, img); });
       identical = identical && !mismatches(img, ref);
-      const double sse = best == Path::sse2 ? one : double(steps) / render(pic, Path::sse2, 1, img);
+      const double sse =
+          fast == Path::sse2 ? one : double(steps) / best([&](int) { return render(pic, Path::sse2, 1, img); });
       identical = identical && !mismatches(img, ref);
-      const double many = double(steps) / render(pic, best, all, img);
+      const double many = double(steps) / best([&](int) { return render(pic, fast, all, img); });
       identical = identical && !mismatches(img, ref);
       r1.push_back(one);
       rsse.push_back(sse);
@@ -215,11 +225,11 @@ int main(int argc, char** argv) {
       qall.push_back(many / reference);
     }
     std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
-    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(best), median(r1),
+    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), median(r1),
                 median(q1));
-    if (best != Path::sse2)
+    if (fast != Path::sse2)
       std::printf("  sse2   1 thread         %10.3g steps/s  x%6.1f\n", median(rsse), median(qsse));
-    std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(best), all,
+    std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), all,
                 median(rall), median(qall));
   }
   std::printf("\n%s\n", identical ? "all colours identical to the plain loop" : "COLOURS DIFFER");

@@ -53,6 +53,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   using V = typename T::V;
   constexpr int L = T::L;
   constexpr int N = G * L;
+  static_assert(N <= 64, "one bit per lane in a 64-bit mask");
   const double inf = __builtin_inf();
 
   alignas(64) double xs[N], ys[N], ss[N], c2[N], t2[N];
@@ -66,6 +67,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   const int yres = pic.yres;
   const long iterations = pic.iterations;
   const long idle = 0x7fffffffffffffffL / 2;
+  long until = idle;  // the step at which the first lane reaches the limit
 
   auto start = [&](int i) {
     if (nextcol < c1) {
@@ -74,6 +76,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       xs[i] = double(nextcol) * pic.deltax + pic.xcorner;
       ys[i] = double(nextrow) * pic.deltay + pic.ycorner;
       begin[i] = steps;
+      until = steps + iterations < until ? steps + iterations : until;
       c2[i] = CIRCLE ? pic.icr2 : -inf;
       t2[i] = TARGET ? pic.tsr2 : -inf;
       first[i] = -1;
@@ -140,9 +143,6 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
 
   V X[G], Y[G], S[G], E[G];
   while (running > 0) {
-    // The burst: no lane reaches the limit before its last step.
-    long burst = idle;
-    for (int i = 0; i < N; ++i) burst = begin[i] + iterations - steps < burst ? begin[i] + iterations - steps : burst;
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
       X[g] = T::load(xs + g * L);
@@ -151,35 +151,22 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
     bool reported = false;
     do {
       ++steps;
-#ifndef ZX_VARIANT
-#define ZX_VARIANT 1
-#endif
-#if ZX_VARIANT == 0
+      // All groups' steps first, then all their tests: the steps carry the
+      // long dependency chains, and with the tests out of the way the
+      // processor's window holds every group's chain at once.
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
         const V x = X[g], y = Y[g];
+        // The map step, in its own order and grouping.
         const V xy = T::mul(x, y);
         const V u = T::sub(x, xy);
-        const V w = T::sub(xy, y);
+        const V w = T::sub(xy, y);  // (-y) + xy
         const V a = T::add(T::mul(P, u), x);
         const V b = T::add(T::mul(P, w), y);
         const V ab = T::mul(a, b);
-        const V c = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
-        const V d = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);
-        X[g] = c;
-        Y[g] = d;
+        X[g] = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
+        Y[g] = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);  // ((-b) + ab) + w
       }
-#else
-      {
-        V u[G], w[G], a[G], b[G];
-#define ZX_STAGE(expr) _Pragma("GCC unroll 16") for (int g = 0; g < G; ++g) { expr; }
-        ZX_STAGE(const V xy = T::mul(X[g], Y[g]); u[g] = T::sub(X[g], xy); w[g] = T::sub(xy, Y[g]))
-        ZX_STAGE(a[g] = T::add(T::mul(P, u[g]), X[g]); b[g] = T::add(T::mul(P, w[g]), Y[g]))
-        ZX_STAGE(const V ab = T::mul(a[g], b[g]); a[g] = T::add(T::sub(a[g], ab), u[g]); b[g] = T::add(T::sub(ab, b[g]), w[g]))
-        ZX_STAGE(X[g] = T::add(T::mul(a[g], H), X[g]); Y[g] = T::add(T::mul(b[g], H), Y[g]))
-#undef ZX_STAGE
-      }
-#endif
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
         const V c = X[g], d = Y[g];
@@ -200,7 +187,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
 #pragma GCC unroll 16
       for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
       reported = T::mask(any) != 0;
-    } while (!reported && --burst > 0);
+    } while (!reported && steps < until);
 
     // Hand the lanes' state to the scalar code, which reports whatever
     // happened and refills the lanes that are done.
@@ -210,10 +197,23 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       T::store(ys + g * L, Y[g]);
       T::store(ss + g * L, S[g]);
     }
-    for (int g = 0; g < G; ++g) {
-      unsigned m = reported ? unsigned(T::mask(E[g])) : 0;
-      for (int k = 0; k < L; ++k)
-        if ((m >> k & 1) || steps - begin[g * L + k] == iterations) report(g * L + k);
+    // Which lanes report, one bit each, without a branch per lane.
+    uint64_t which = 0;
+    if (reported) {
+#pragma GCC unroll 16
+      for (int g = 0; g < G; ++g) which |= uint64_t(T::mask(E[g])) << (g * L);
+    }
+    const bool limit = steps == until;
+    if (limit) {
+      for (int i = 0; i < N; ++i) which |= uint64_t(steps - begin[i] == iterations) << i;
+      until = idle;
+    }
+    while (which) {
+      report(__builtin_ctzll(which));
+      which &= which - 1;
+    }
+    if (limit) {
+      for (int i = 0; i < N; ++i) until = begin[i] + iterations < until ? begin[i] + iterations : until;
     }
   }
 }

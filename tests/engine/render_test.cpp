@@ -1,0 +1,383 @@
+// The picture renderer against the plain loop written out here from the
+// algorithm, on every vector path this processor has and with the work
+// spread over threads; and what the screen, keyboard and speaker see.
+#include "engine/render.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/conio.h"
+#include "app/params.h"
+#include "display/modes.h"
+#include "display/pixels.h"
+#include "engine/mapstep.h"
+#include "engine/render_kernel.h"
+#include "engine/threads.h"
+#include "pc/keymap.h"
+#include "tests/support/pcfixture.h"
+
+namespace {
+
+using zx::render::Path;
+
+// What a picture must contain for its case to test what it claims.
+enum Seen : unsigned {
+  kEscapeLastStep = 1,    // escapes on the very step that reaches the limit
+  kCaptureLastStep = 2,   // first-pass capture on the last step (limit colour wins)
+  kTargetLastStep = 4,    // second-pass capture on the last step
+  kEscape256 = 8,         // escapes after exactly 256 steps: colour 0
+  kHugeSize = 16,         // 16 * size beyond 2^31 at the limit
+  kCapture = 32,          // a first-pass capture before the last step
+  kTarget = 64,           // a second-pass capture
+  kTargetInColumn0 = 128, // column 0 is not 0 where the second pass captures
+  kSize256 = 256,         // a step lands at size exactly 256, which is no escape
+};
+
+struct Pixel {
+  int colour;
+  unsigned seen;
+};
+
+int band(double k, double size, int m) { return int(std::fmod(std::floor(k * size), double(m))); }
+
+// One pixel, straight from the algorithm, on the parameter set.
+Pixel reference(int col, int row) {
+  const double deltax = zx::xside / zx::xres, deltay = zx::yside / zx::yres, half = zx::h / 2;
+  const double x0 = col * deltax + zx::xcorner, y0 = row * deltay + zx::ycorner;
+  unsigned seen = 0;
+  double x = x0, y = y0, size = 0;
+  int n = 0, color = 0;
+  bool captured = false;
+  while (size <= 256.0 && n < zx::iterations) {
+    ++n;
+    size = zx::mapstep(x, y, zx::p, half);
+    if (size == 256.0) seen |= kSize256;
+    if (zx::coloring == 2) {
+      const double inv1 = std::fabs(zx::icx - x), inv2 = std::fabs(zx::icy - y);
+      if (zx::icr * zx::icr > inv1 * inv1 + inv2 * inv2) {
+        color = 10 + band(48, size, 246);
+        captured = true;
+        break;
+      }
+    }
+  }
+  if (size > 256.0) color = n;
+  if (size > 256.0 && n == 256 && n < zx::iterations) seen |= kEscape256;
+  if (n == zx::iterations) {
+    color = 32 + band(16, size, 224);
+    if (size > 256.0) seen |= kEscapeLastStep;
+    if (captured) seen |= kCaptureLastStep;
+    if (16 * size >= 2147483648.0) seen |= kHugeSize;
+  } else if (captured) {
+    seen |= kCapture;
+  }
+  if (col == 0) color = 0;
+  if (zx::targetflag == 1) {
+    x = x0, y = y0, size = 0, n = 0;
+    while (size <= 256.0 && n < zx::iterations) {
+      ++n;
+      size = zx::mapstep(x, y, zx::p, half);
+      const double per1 = std::fabs(zx::tsx - x), per2 = std::fabs(zx::tsy - y);
+      if (zx::tsr * zx::tsr > per1 * per1 + per2 * per2) {
+        color = 156 + band(32, size, 100);
+        seen |= kTarget;
+        if (n == zx::iterations) seen |= kTargetLastStep;
+        if (col == 0) seen |= kTargetInColumn0;
+        break;
+      }
+    }
+  }
+  return {color & 0xFF, seen};
+}
+
+struct Case {
+  const char* name;
+  int mode;
+  double xcorner, xside, ycorner, yside, h, p;
+  int iterations, coloring;
+  double icx, icy, icr;
+  int targetflag;
+  double tsx, tsy, tsr;
+  unsigned mustsee;
+};
+
+constexpr double kIcx = 1.470269, kIcy = 0.549898, kIcr = 0.206155;
+constexpr double kTsx = 1.81179, kTsy = 2.242316, kTsr = 0.206155;
+
+const Case kCases[] = {
+    {"zmag", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"circle", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 2, kIcx, kIcy, kIcr, 0, 0, 0, 0, kCapture},
+    {"circle_target_2048", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 2048, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr,
+     kCapture | kTarget},
+    // Along the x-axis Euler's method with h = 0.01 grows x by 1% a step:
+    // some pixel of row 0 leaves after exactly 256 steps.
+    // Euler with h = 1 doubles x on the x-axis: from (8, 0) the first step
+    // lands on size 256 exactly and the second escapes.
+    {"size_exactly_256", 0x13, 0, 10, 0, 1, 1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, kSize256},
+    {"escape_256", 0x13, 0, 3, 0, 0.5, 0.01, 0, 300, 1, 0, 0, 0, 0, 0, 0, 0, kEscape256},
+    // Z-mag leaves icx, icy, icr alone, however much they would capture.
+    {"zmag_ignores_circle", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 1, 1.0, 1.0, 0.5, 1, kTsx, kTsy, kTsr, kTarget},
+    // Few iterations and wide radii: escapes and captures on the last step.
+    {"last_step", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 7, 2, kIcx, kIcy, 0.5, 1, kTsx, kTsy, 0.5,
+     kEscapeLastStep | kCaptureLastStep | kTargetLastStep | kCapture | kTarget},
+    // The radii are compared strictly: zero captures nothing.
+    {"zero_radii", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 2, kIcx, kIcy, 0, 1, kTsx, kTsy, 0, 0},
+    // The second pass captures in column 0 too.
+    {"target_left_edge", 0x13, 1.7, 0.3, 2.0, 0.4, 0.739, 0.739, 64, 2, kIcx, kIcy, kIcr, 1, 1.72, kTsy, 0.5,
+     kTarget | kTargetInColumn0},
+    // One step from the far corner takes size far past what an int holds.
+    {"far_corner_1", 0x13, 8, 16, 6, 12, 1, 1, 1, 2, 3, 3, 0.5, 1, 3, 3, 0.5, kEscapeLastStep | kHugeSize},
+    {"one_step", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 1, 2, kIcx, kIcy, 0.5, 1, kTsx, kTsy, 0.5,
+     kEscapeLastStep | kCaptureLastStep | kTargetLastStep},
+    {"euler_vesa", 0x101, -8, 16, -6, 12, 0.5, 0, 64, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr, kCapture},
+    {"vesa_circle_target", 0x101, 0, 6, 0, 4.5, 0.739, 0.739, 100, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr,
+     kCapture | kTarget},
+};
+
+void setup(const Case& k) {
+  zx::initvesa();
+  zx::mode = k.mode;
+  zx::setmode(k.mode);
+  zx::xcorner = k.xcorner;
+  zx::xside = k.xside;
+  zx::ycorner = k.ycorner;
+  zx::yside = k.yside;
+  zx::h = k.h;
+  zx::p = k.p;
+  zx::iterations = k.iterations;
+  zx::coloring = k.coloring;
+  zx::icx = k.icx;
+  zx::icy = k.icy;
+  zx::icr = k.icr;
+  zx::targetflag = k.targetflag;
+  zx::tsx = k.tsx;
+  zx::tsy = k.tsy;
+  zx::tsr = k.tsr;
+}
+
+// The reference picture of a case, screen rows top down, computed once.
+struct Picture {
+  int xres = 0, yres = 0;
+  std::vector<uint8_t> colour;  // [j * xres + i] at screen pixel (i, j)
+  unsigned seen = 0;
+};
+
+const Picture& referencepicture(int index) {
+  static std::map<int, Picture> cache;
+  auto it = cache.find(index);
+  if (it != cache.end()) return it->second;
+  Picture pic;
+  pic.xres = zx::xres;
+  pic.yres = zx::yres;
+  pic.colour.resize(size_t(pic.xres) * size_t(pic.yres));
+  for (int col = 0; col < pic.xres; ++col)
+    for (int row = 0; row < pic.yres; ++row) {
+      const Pixel px = reference(col, row);
+      pic.colour[size_t(pic.yres - 1 - row) * size_t(pic.xres) + size_t(col)] = uint8_t(px.colour);
+      pic.seen |= px.seen;
+    }
+  return cache.emplace(index, std::move(pic)).first->second;
+}
+
+std::vector<Path> paths() {
+  std::vector<Path> v;
+  for (Path p : {Path::scalar, Path::sse2, Path::avx2})
+    if (zx::render::pathavailable(p)) v.push_back(p);
+  return v;
+}
+
+class RenderTest : public zxtest::PcTest {
+ protected:
+  void TearDown() override {
+    zx::render::resetrenderpath();
+    zx::setrenderthreads(0);
+    PcTest::TearDown();
+  }
+
+  // Screen pixels that differ from the reference, with the first few named.
+  std::string differences(const Picture& ref, int fromcol = 0, int tocol = -1) {
+    if (tocol < 0) tocol = ref.xres;
+    int bad = 0;
+    std::string first;
+    for (int j = 0; j < ref.yres; ++j)
+      for (int i = fromcol; i < tocol; ++i) {
+        const int want = ref.colour[size_t(j) * size_t(ref.xres) + size_t(i)];
+        const int got = pc().vga().readPixel(i, j);
+        if (got != want && ++bad <= 5)
+          first += " (" + std::to_string(i) + "," + std::to_string(j) + ") " + std::to_string(got) +
+                   " want " + std::to_string(want);
+      }
+    return bad ? std::to_string(bad) + " pixels differ:" + first : "";
+  }
+
+  std::vector<std::string> sounds() {
+    std::vector<std::string> v;
+    for (auto& e : host.events) v.push_back(e.what + " @" + std::to_string(e.ms));
+    return v;
+  }
+};
+
+const std::vector<std::string> kChordFromZero = {"sound 220 @0", "sound 277 @100", "sound 329 @200",
+                                                 "sound 440 @300", "nosound @400"};
+
+class RenderCases : public RenderTest, public ::testing::WithParamInterface<std::tuple<int, Path>> {};
+
+// Every case on every path, all threads: the same picture as the plain
+// loop, pixel for pixel, and the case really shows what it is there for.
+TEST_P(RenderCases, MatchesThePlainLoop) {
+  const auto [index, path] = GetParam();
+  const Case& k = kCases[index];
+  setup(k);
+  const Picture& ref = referencepicture(index);
+  ASSERT_EQ(ref.xres, zx::xres);
+  EXPECT_EQ(ref.seen & k.mustsee, k.mustsee) << "the case lacks the pixels it is meant to test";
+
+  zx::render::setrenderpath(path);
+  zx::vl();
+  EXPECT_EQ(differences(ref), "");
+  EXPECT_EQ(sounds(), kChordFromZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, RenderCases,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kCases))),
+                                            ::testing::ValuesIn(paths())),
+                         [](const auto& info) {
+                           return std::string(kCases[std::get<0>(info.param)].name) + "_" +
+                                  zx::render::pathname(std::get<1>(info.param));
+                         });
+
+// The same picture whether one thread or several compute it.
+TEST_F(RenderTest, ThreadCountDoesNotChangeThePicture) {
+  const int index = 4;  // last_step: every kind of outcome
+  setup(kCases[index]);
+  const Picture& ref = referencepicture(index);
+  for (int threads : {1, 2, 3, 16}) {
+    zx::setrenderthreads(threads);
+    zx::vl();
+    EXPECT_EQ(differences(ref), "") << threads << " threads";
+  }
+}
+
+// Fixed points stay put and take the limit colour: 32 for (0, 0) with size
+// 0, 64 for (1, 1) with size 2; column 0 is 0 whatever its orbits do.
+TEST_F(RenderTest, FixedPointsAndLeftColumn) {
+  // One pixel is 1/64 each way: (0, 0) is column 64, row 0 and (1, 1) is
+  // column 128, row 64, both exactly.
+  setup({"fixed", 0x13, -1, 5, 0, 3.125, 0.739, 0.739, 64, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (Path path : paths()) {
+    zx::render::setrenderpath(path);
+    zx::vl();
+    EXPECT_EQ(zx::getpixel(64, 199), 32) << zx::render::pathname(path);
+    EXPECT_EQ(zx::getpixel(128, 199 - 64), 64) << zx::render::pathname(path);
+    for (int j = 0; j < 200; ++j) ASSERT_EQ(zx::getpixel(0, j), 0) << zx::render::pathname(path) << " row " << j;
+  }
+}
+
+// A key stops the picture after the column in which it arrived: that column
+// and those before it are drawn, the rest keep the clear colour 120, the key
+// is still waiting and the chord plays all the same.
+TEST_F(RenderTest, KeyStopsAfterTheColumn) {
+  const int index = 2;
+  for (int threads : {1, 4}) {
+    boot("svga");
+    setup(kCases[index]);
+    const Picture& ref = referencepicture(index);
+    zx::setrenderthreads(threads);
+    host.events.clear();
+    host.now = 0;
+    host.testsSinceTaken = 0;
+    host.polled.push_back({5, *pc::asciiKeyWord('q')});  // seen by the 5th test
+    zx::vl();
+    EXPECT_EQ(differences(ref, 0, 5), "") << threads << " threads";
+    int notclear = 0;
+    for (int j = 0; j < zx::yres; ++j)
+      for (int i = 5; i < zx::xres; ++i) notclear += pc().vga().readPixel(i, j) != 120;
+    EXPECT_EQ(notclear, 0) << threads << " threads";
+    EXPECT_TRUE(zx::kbhit());
+    EXPECT_EQ(zx::getch(), 'q');
+    EXPECT_EQ(sounds(), kChordFromZero);
+  }
+}
+
+// A key that is already waiting stops the picture after column 0.
+TEST_F(RenderTest, KeyWaitingBeforehandStopsAfterColumnZero) {
+  setup(kCases[0]);
+  pc().keys().push(*pc::asciiKeyWord(' '));
+  zx::setrenderthreads(4);
+  zx::vl();
+  for (int j = 0; j < zx::yres; ++j) {
+    ASSERT_EQ(zx::getpixel(0, j), 0);
+    ASSERT_EQ(zx::getpixel(1, j), 120);
+  }
+  EXPECT_EQ(zx::getch(), ' ');
+}
+
+// The back end ends the program from the key test (window closed): the
+// exit comes out of vl at once, nothing is left running, no chord, and the
+// next picture renders normally.
+TEST_F(RenderTest, ExitFromTheKeyTestLeavesNothingRunning) {
+  struct ClosingHost : zxtest::TestHost {
+    int testsleft = 3;
+    void pollKeys(pc::Machine& m) override {
+      if (--testsleft == 0) throw pc::Exit{0, "", true};
+      TestHost::pollKeys(m);
+    }
+  } closing;
+  const int index = 2;
+  setup(kCases[index]);
+  const Picture& ref = referencepicture(index);
+  for (int threads : {1, 8}) {
+    closing.testsleft = 3;
+    closing.events.clear();
+    pc().setHost(&closing);
+    zx::setrenderthreads(threads);
+    EXPECT_THROW(zx::vl(), pc::Exit);
+    EXPECT_EQ(differences(ref, 0, 3), "");
+    EXPECT_EQ(pc().vga().readPixel(3, 0), 120);
+    EXPECT_TRUE(closing.events.empty());
+  }
+  pc().setHost(&host);
+  host.events.clear();
+  zx::vl();
+  EXPECT_EQ(differences(ref), "");
+  EXPECT_EQ(sounds(), kChordFromZero);
+}
+
+TEST_F(RenderTest, ChordIsFourTonesThenSilence) {
+  host.now = 1000;
+  zx::chord();
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sound 220 @1000", "sound 277 @1100", "sound 329 @1200",
+                                                "sound 440 @1300", "nosound @1400"}));
+}
+
+// The colour bands take floor(k * size) as a whole number of any size.
+TEST_F(RenderTest, ColourOfHugeSizes) {
+  zx::render::Picture pic;
+  pic.xres = 2;
+  pic.yres = 1;
+  pic.iterations = 1;
+  pic.p = 1;
+  pic.half = 0.5;
+  // From (24, 18) one step gives size of about 1.6e10; 16 * size is far
+  // beyond 2^32.
+  pic.xcorner = -24;
+  pic.deltax = 48;
+  pic.ycorner = 18;
+  pic.deltay = 1;
+  double x = 24, y = 18;
+  const double size = zx::mapstep(x, y, 1, 0.5);
+  ASSERT_GT(16 * size, 4294967296.0 * 2);
+  const int want = 32 + int(std::fmod(std::floor(16 * size), 224.0));
+  for (Path path : paths()) {
+    uint8_t out[2] = {1, 1};
+    zx::render::computecolumns(pic, 0, 2, out, path);
+    EXPECT_EQ(out[0], 0) << zx::render::pathname(path);
+    EXPECT_EQ(out[1], want) << zx::render::pathname(path);
+  }
+}
+
+}  // namespace
