@@ -59,10 +59,10 @@ void buildscreen() {
 
   textcolor(kRed);
   textbackground(kCyan);
-  putat(13, 5, " " + runs({{1, kTopLeft}, {52, kDouble}, {1, kTopRight}}) + " ");
-  for (int row = 6; row <= 20; ++row) putat(13, row, " " + runs({{1, kSide}, {52, ' '}, {1, kSide}}) + " ");
-  putat(13, 21, " " + runs({{1, kBottomLeft}, {52, kDouble}, {1, kBottomRight}}) + " ");
-  putat(13, 16, " " + runs({{1, kJoinLeft}, {52, kSingle}, {1, kJoinRight}}) + " ");
+  putat(13, 5, runs({{1, ' '}, {1, kTopLeft}, {52, kDouble}, {1, kTopRight}, {1, ' '}}));
+  for (int row = 6; row <= 20; ++row) putat(13, row, runs({{1, ' '}, {1, kSide}, {52, ' '}, {1, kSide}, {1, ' '}}));
+  putat(13, 21, runs({{1, ' '}, {1, kBottomLeft}, {52, kDouble}, {1, kBottomRight}, {1, ' '}}));
+  putat(13, 16, runs({{1, ' '}, {1, kJoinLeft}, {52, kSingle}, {1, kJoinRight}, {1, ' '}}));
 
   putat(kLabelColumn, 17, "p = h: Heun's method       p = 0: Euler's method.");
   putat(kLabelColumn, 18, "Press ENTER when image is done for color cycling.");
