@@ -14,6 +14,7 @@
 #include "display/bios.h"
 #include "display/modes.h"
 #include "display/pixels.h"
+#include "engine/render.h"
 #include "export/save.h"
 
 namespace zx {
@@ -244,18 +245,6 @@ void writeraster(unsigned width, unsigned height, Reader read) {
   }
 }
 
-void chime() {
-  sound(220);
-  delay(100);
-  sound(277);
-  delay(100);
-  sound(329);
-  delay(100);
-  sound(440);
-  delay(100);
-  nosound();
-}
-
 void putword(unsigned char* at, unsigned v) {
   at[0] = uint8_t(v);
   at[1] = uint8_t(v >> 8);
@@ -360,7 +349,7 @@ void writeimage(int iwidth, int iheight) {
   if (saveflag == 1 && (!trailerok || !closeok)) saveflag = 5;
   activebank = -1;
 
-  chime();
+  chord();  // the same four notes that end a picture
   getch();
 }
 
