@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
   auto fonts = std::make_unique<pc::RomFonts>();
   const std::string f16 = opt.font16.empty() ? pc::defaultFont16Path() : opt.font16;
   const std::string f8 = opt.font8.empty() ? pc::defaultFont8Path() : opt.font8;
+  // Only the default 8 x 8 font may be missing (its glyphs are then made
+  // from the 8 x 16 set); a font the user named must load.
+  if (!opt.font8.empty()) {
+    if (std::string err = pc::loadPsf(opt.font8, 8, fonts->font8.data()); !err.empty())
+      return hostError(err + " (name a readable PSF font with --font8)");
+  }
   if (std::string err = pc::loadRomFonts(f16, f8, *fonts); !err.empty())
     return hostError(err + " (install console-data, or name a PSF font with --font)");
 

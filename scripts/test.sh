@@ -16,3 +16,5 @@ run_suite build
 echo "== build and test under ASan + UBSan =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF
+echo "== fuzz targets, a short run each =="
+scripts/fuzz.sh 20

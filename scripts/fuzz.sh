@@ -1,0 +1,22 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a
+# bounded time: the key-script parser, the float field editor, the GIF
+# encoder. Corpora grow in build-fuzz/corpus/, crashes land in build-fuzz/.
+#   scripts/fuzz.sh [SECONDS_EACH]     (default 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+EACH=${1:-20}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, fuzzing skipped"
+  exit 0
+fi
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZX_FUZZ=ON -DZX_SANITIZE=ON \
+  -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif
+for t in keyscript floatinput gif; do
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  echo "== fuzz $t for $EACH s =="
+  build-fuzz/fuzz/fuzz_$t -max_total_time="$EACH" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/ "$corpus"
+done

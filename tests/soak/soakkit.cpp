@@ -1,0 +1,386 @@
+#include "soakkit.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gif_lib.h>
+#include <png.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/pcfixture.h"
+
+extern char** environ;
+
+namespace soak {
+
+const char* binary() { return ZX_BINARY; }
+
+std::string scratch() {
+  std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                     "/zxsoak.XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  chmod(buf.data(), 0755);
+  return buf.data();
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void removeTree(const std::string& dir) {
+  for (const std::string& n : listDir(dir)) {
+    const std::string p = dir + "/" + n;
+    struct stat st;
+    if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      chmod(p.c_str(), 0755);
+      removeTree(p);
+    } else {
+      unlink(p.c_str());
+    }
+  }
+  rmdir(dir.c_str());
+}
+
+bool canDropToNobody() {
+  if (geteuid() != 0) return false;
+  const passwd* pw = getpwnam("nobody");
+  if (!pw) return false;
+  // The binary and the fonts must be reachable for that user; a quick child
+  // tells whether setuid is allowed in this container at all.
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0) _exit(1);
+    _exit(access(ZX_BINARY, X_OK) == 0 ? 0 : 1);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+namespace {
+
+double nowSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+ChildResult run(const Child& c) {
+  int outp[2], errp[2], fd3p[2] = {-1, -1};
+  if (pipe(outp) != 0 || pipe(errp) != 0) throw std::runtime_error("pipe failed");
+  if (c.captureFd3 && pipe(fd3p) != 0) throw std::runtime_error("pipe failed");
+
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    bool replaced = false;
+    for (const std::string& add : c.env)
+      if (kv.substr(0, kv.find('=') + 1) == add.substr(0, add.find('=') + 1)) replaced = true;
+    if (!replaced) envs.push_back(kv);
+  }
+  for (const std::string& add : c.env) envs.push_back(add);
+  std::vector<std::string> all = {ZX_BINARY};
+  all.insert(all.end(), c.args.begin(), c.args.end());
+  const passwd* pw = c.asNobody ? getpwnam("nobody") : nullptr;
+  const uid_t uid = pw ? pw->pw_uid : 0;
+  const gid_t gid = pw ? pw->pw_gid : 0;
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv, envp;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    dup2(outp[1], 1);
+    dup2(errp[1], 2);
+    if (c.captureFd3) dup2(fd3p[1], 3);
+    for (int fd : {outp[0], outp[1], errp[0], errp[1], fd3p[0], fd3p[1]})
+      if (fd > 3) close(fd);
+    if (c.fileSizeLimit >= 0) {
+      // A full disk as the program sees it: writes fail with EFBIG instead
+      // of killing the process.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit rl{rlim_t(c.fileSizeLimit), rlim_t(c.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
+    }
+    if (pw) {
+      // Snaps reopen the pipe through /dev/fd/3: it must be the user's.
+      if (c.captureFd3 && fchown(3, uid, gid) != 0) _exit(126);
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+    }
+    if (!c.cwd.empty() && chdir(c.cwd.c_str()) != 0) _exit(126);
+    execve(ZX_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(outp[1]);
+  close(errp[1]);
+  if (c.captureFd3) close(fd3p[1]);
+
+  ChildResult r;
+  std::vector<pollfd> fds = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
+  if (c.captureFd3) fds.push_back({fd3p[0], POLLIN, 0});
+  std::string* sinks[] = {&r.out, &r.err, &r.fd3};
+  const double deadline = nowSeconds() + c.timeoutSeconds;
+  size_t open = fds.size();
+  char buf[65536];
+  while (open > 0) {
+    const double left = deadline - nowSeconds();
+    if (left <= 0) {
+      r.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    int n = poll(fds.data(), fds.size(), int(std::min(left, 1.0) * 1000) + 1);
+    if (n < 0 && errno != EINTR) break;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t got = read(fds[i].fd, buf, sizeof buf);
+      if (got > 0) {
+        sinks[i]->append(buf, size_t(got));
+      } else if (got == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int st = 0;
+  rusage ru{};
+  wait4(pid, &st, 0, &ru);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.maxRssKb = ru.ru_maxrss;
+  return r;
+}
+
+namespace {
+
+std::string gifError(int code) {
+  const char* s = GifErrorString(code);
+  return s ? s : "giflib error " + std::to_string(code);
+}
+
+}  // namespace
+
+Gif readGif(const std::string& path) {
+  Gif g;
+  int err = 0;
+  GifFileType* f = DGifOpenFileName(path.c_str(), &err);
+  if (!f) {
+    g.error = gifError(err);
+    return g;
+  }
+  if (DGifSlurp(f) != GIF_OK) {
+    g.error = gifError(f->Error);
+  } else if (f->ImageCount < 1 || !f->SColorMap) {
+    g.error = "no image or no global colour table";
+  } else {
+    g.width = f->SWidth;
+    g.height = f->SHeight;
+    const SavedImage& im = f->SavedImages[0];
+    if (im.ImageDesc.Width != g.width || im.ImageDesc.Height != g.height || im.ImageDesc.Interlace) {
+      g.error = "image is not the whole screen, in order";
+    } else {
+      g.pixels.assign(im.RasterBits, im.RasterBits + size_t(g.width) * g.height);
+      for (int i = 0; i < f->SColorMap->ColorCount; ++i) {
+        g.colors.push_back(f->SColorMap->Colors[i].Red);
+        g.colors.push_back(f->SColorMap->Colors[i].Green);
+        g.colors.push_back(f->SColorMap->Colors[i].Blue);
+      }
+      g.ok = g.colors.size() == 768;
+      if (!g.ok) g.error = "colour table is not 256 entries";
+    }
+  }
+  DGifCloseFile(f, &err);
+  return g;
+}
+
+namespace {
+
+struct PngSource {
+  const std::string* bytes;
+  size_t at;
+};
+
+void readFromString(png_structp p, png_bytep out, png_size_t n) {
+  auto* s = static_cast<PngSource*>(png_get_io_ptr(p));
+  if (s->at + n > s->bytes->size()) png_error(p, "short");
+  std::memcpy(out, s->bytes->data() + s->at, n);
+  s->at += n;
+}
+
+}  // namespace
+
+Png readPngBytes(const std::string& bytes) {
+  Png img;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    return img;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  PngSource src{&bytes, 0};
+  std::vector<png_bytep> rows;
+  std::vector<uint8_t> data;
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_read_struct(&p, &info, nullptr);
+    return Png{};
+  }
+  png_set_read_fn(p, &src, readFromString);
+  png_read_info(p, info);
+  png_set_strip_alpha(p);
+  png_set_palette_to_rgb(p);
+  png_set_strip_16(p);
+  png_read_update_info(p, info);
+  img.width = int(png_get_image_width(p, info));
+  img.height = int(png_get_image_height(p, info));
+  const size_t stride = png_get_rowbytes(p, info);
+  data.resize(stride * size_t(img.height));
+  for (int y = 0; y < img.height; ++y) rows.push_back(data.data() + stride * size_t(y));
+  png_read_image(p, rows.data());
+  png_destroy_read_struct(&p, &info, nullptr);
+  const size_t channels = stride / size_t(img.width);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* px = rows[size_t(y)] + size_t(x) * channels;
+      img.rgb.push_back(uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
+    }
+  img.ok = true;
+  return img;
+}
+
+Png readPng(const std::string& path) { return readPngBytes(slurp(path)); }
+
+std::vector<Png> splitPngs(const std::string& stream) {
+  std::vector<Png> out;
+  size_t at = 0;
+  while (at + 8 <= stream.size()) {
+    size_t p = at + 8;
+    bool ended = false;
+    while (p + 12 <= stream.size()) {
+      const auto* b = reinterpret_cast<const uint8_t*>(stream.data() + p);
+      const size_t len = size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | b[3];
+      const bool iend = std::memcmp(b + 4, "IEND", 4) == 0;
+      p += 12 + len;
+      if (iend) {
+        ended = true;
+        break;
+      }
+    }
+    if (!ended) break;
+    out.push_back(readPngBytes(stream.substr(at, p - at)));
+    at = p;
+  }
+  return out;
+}
+
+bool gifShowsSnap(const Gif& g, const Png& snap, std::string* why) {
+  auto fail = [&](const std::string& w) {
+    if (why) *why = w;
+    return false;
+  };
+  if (!g.ok) return fail("gif: " + g.error);
+  if (!snap.ok) return fail("snap unreadable");
+  if (g.width != snap.width || g.height != snap.height)
+    return fail("size " + std::to_string(g.width) + "x" + std::to_string(g.height) + " vs snap " +
+                std::to_string(snap.width) + "x" + std::to_string(snap.height));
+  uint32_t shown[256];
+  for (int i = 0; i < 256; ++i) {
+    uint32_t v = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int stored = g.colors[size_t(i) * 3 + c];
+      if (stored % 4 != 0) return fail("colour table entry is not a DAC value times 4");
+      v = v << 8 | uint32_t((stored / 4 * 255 + 31) / 63);
+    }
+    shown[i] = v;
+  }
+  for (size_t i = 0; i < g.pixels.size(); ++i)
+    if (shown[g.pixels[i]] != snap.rgb[i])
+      return fail("pixel " + std::to_string(i % size_t(g.width)) + "," +
+                  std::to_string(i / size_t(g.width)) + " differs");
+  return true;
+}
+
+std::string readCells(const Png& shot, int col, int row, int len, int cellHeight) {
+  const pc::RomFonts& fonts = zxtest::romFonts();
+  const uint8_t* glyphs = cellHeight == 16 ? fonts.font16.data() : fonts.font8.data();
+  std::string text;
+  for (int k = 0; k < len; ++k) {
+    const int x0 = (col - 1 + k) * 8, y0 = (row - 1) * cellHeight;
+    if (!shot.ok || x0 + 8 > shot.width || y0 + cellHeight > shot.height) {
+      text += '?';
+      continue;
+    }
+    auto at = [&](int x, int y) { return shot.rgb[size_t(y0 + y) * shot.width + size_t(x0 + x)]; };
+    char found = '?';
+    // Printable ASCII first: several codes share a glyph (blank cells).
+    for (int pass = 0; pass < 2 && found == '?'; ++pass)
+      for (int ch = 0; ch < 256 && found == '?'; ++ch) {
+        const bool printable = ch >= 0x20 && ch < 0x7F;
+        if (printable != (pass == 0)) continue;
+        const uint8_t* g = glyphs + size_t(ch) * cellHeight;
+        bool haveFore = false, haveBack = false, fits = true;
+        uint32_t fore = 0, back = 0;
+        for (int y = 0; y < cellHeight && fits; ++y)
+          for (int x = 0; x < 8 && fits; ++x) {
+            const bool set = g[y] & (0x80 >> x);
+            uint32_t& want = set ? fore : back;
+            bool& have = set ? haveFore : haveBack;
+            if (!have) {
+              want = at(x, y);
+              have = true;
+            } else if (want != at(x, y)) {
+              fits = false;
+            }
+          }
+        if (fits && haveFore && haveBack && fore == back) fits = false;
+        if (fits) found = char(ch);
+      }
+    text += found;
+  }
+  return text;
+}
+
+}  // namespace soak
