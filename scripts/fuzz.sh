@@ -14,9 +14,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZX_FUZZ=ON -DZX_SANITIZE=ON \
   -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif
 for t in keyscript floatinput gif; do
-  corpus=build-fuzz/corpus/$t
+  # Absolute paths: a target may change its working directory (the GIF
+  # target writes its files in a scratch directory).
+  corpus=$PWD/build-fuzz/corpus/$t
   mkdir -p "$corpus"
   echo "== fuzz $t for $EACH s =="
   build-fuzz/fuzz/fuzz_$t -max_total_time="$EACH" -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/ "$corpus"
+    -artifact_prefix="$PWD/build-fuzz/" "$corpus"
 done
