@@ -1,15 +1,31 @@
 #!/bin/bash
 # Builds everything and runs every test: once normally (warnings as
-# errors), once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors), once under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzz target for a short while. Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 JOBS=$(nproc)
+PASSED=0
+FAILED=0
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DZX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$JOBS"
-  (cd "$dir" && ctest --output-on-failure -j"$JOBS")
+  local log="$dir/ctest-summary.log"
+  local status=0
+  (cd "$dir" && ctest --output-on-failure -j"$JOBS") | tee "$log" || status=$?
+  local total failed
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+  failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+  total=${total:-0}
+  failed=${failed:-0}
+  PASSED=$((PASSED + total - failed))
+  FAILED=$((FAILED + failed))
+  if [ "$status" -ne 0 ] || [ "$total" -eq 0 ]; then
+    echo "tests: $PASSED passed, $((FAILED > 0 ? FAILED : 1)) failed"
+    exit 1
+  fi
 }
 echo "== build and test =="
 run_suite build
@@ -18,3 +34,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF
 echo "== fuzz targets, a short run each =="
 scripts/fuzz.sh 20
+echo "tests: $PASSED passed, $FAILED failed"
