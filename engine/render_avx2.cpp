@@ -30,7 +30,7 @@ struct Avx2 {
 }  // namespace
 
 void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out) {
-  lanesfor<Avx2, 4, 8>(pic, c0, c1, out);
+  lanesfor<Avx2, 4>(pic, c0, c1, out);
 }
 
 }  // namespace zx::render

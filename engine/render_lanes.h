@@ -34,26 +34,54 @@ inline int targetcolour(double size) { return 156 + band(32, size, 100); }
 // the groups are independent, so their steps overlap and hide the long
 // dependency chain of one step. Both passes run as one orbit: the second
 // pass repeats the first pass's steps exactly, so the lane keeps going
-// after a first-pass capture instead of starting again.
+// after a first-pass capture instead of starting again. A lane whose orbit
+// has ended takes the next pixel of the run at once.
 //
-// The lanes run in batches of K steps and every step's point is kept, so
-// the hot loop never leaves in the middle of a batch: it only gathers, per
-// lane, whether anything may have happened (an escape, a capture). Leaving
-// the loop costs far more than the steps around it, since the processor
-// has to drop the work it had started and refill its window; once per
-// batch it is cheap to ask. A lane that may have something to report is
-// then replayed in scalar code over the batch's kept points with the
-// plain loop's own tests, step by step, so the vector test may err towards
-// reporting but never miss. A lane whose orbit ended inside a batch idles
-// until the batch is over and then takes the next pixel of the run. A pass
-// that has ended switches its capture test off for that lane by setting
-// its squared radius to -inf. Steps are counted once for all lanes; a
-// batch in which some lane reaches the iteration limit is replayed too.
+// The hot loop only asks whether any lane may have something to report
+// (escape, a capture); what happened is then worked out per lane in scalar
+// code with the same arithmetic, so the vector test may err towards
+// reporting but never miss. A pass that has ended switches its capture
+// test off for that lane by setting its threshold to -inf. Steps are
+// counted once for all lanes: the loop runs in bursts that end before the
+// first lane reaches the iteration limit.
 //
+// The adders are what the hot loop waits for, so its capture test is the
+// squared distance written out around the origin: with s = x^2 + y^2,
+// which the escape test needs anyway, (cx - x)^2 + (cy - y)^2 < r^2 is
+// 2 cx x + 2 cy y + (r^2 - cx^2 - cy^2) > s, two additions where the plain
+// test takes three. Its rounding differs from the plain test's, so the
+// constant term carries a margin far above the rounding of either near
+// the disc; the scalar code decides with the plain test.
+struct Disc {
+  double a = 0, b = 0, k = 0;  // a x + b y + k > s
+};
+
+// Whether the written-out test can stand in for the plain one: a disc of
+// sane size near the picture's scale, where the margin covers rounding.
+// Anything else is left to the plain loop.
+inline bool discfits(double cx, double cy, double r2) {
+  const double big = 1e6;
+  return cx >= -big && cx <= big && cy >= -big && cy <= big && r2 >= 0 && r2 <= big;
+}
+
+inline Disc disc(double cx, double cy, double r2) {
+  Disc d;
+  d.a = 2 * cx;
+  d.b = 2 * cy;
+  const double ax = cx < 0 ? -cx : cx, ay = cy < 0 ? -cy : cy;
+  const double r = sqrt(r2);
+  // Every term of the test near the disc is at most about this.
+  const double scale = (ax + r) * (ax + r) * 4 + (ay + r) * (ay + r) * 4 + r2 + 1;
+  d.k = (r2 - cx * cx - cy * cy) + scale * 1e-12;
+  // Nothing lies strictly inside a disc of radius 0.
+  if (!(r2 > 0)) d.k = -__builtin_inf();
+  return d;
+}
+
 // T provides the vector type V with L lanes and: set1, load, store, add,
-// sub, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for a, b
-// non-negative or -inf, which may also be true when either is NaN.
-template <class T, int G, int K, bool CIRCLE, bool TARGET>
+// sub, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for b
+// non-negative and a not NaN, which may also be true when either is NaN.
+template <class T, int G, bool CIRCLE, bool TARGET>
 void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   using V = typename T::V;
   constexpr int L = T::L;
@@ -61,8 +89,10 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   static_assert(N <= 64, "one bit per lane in a 64-bit mask");
   const double inf = __builtin_inf();
 
-  alignas(64) double xs[N], ys[N], c2[N], t2[N];
-  alignas(64) double hx[K * N], hy[K * N];  // the points after each step of the batch
+  // c2 and t2: each lane's constant term of the two capture tests.
+  alignas(64) double xs[N], ys[N], ss[N], c2[N], t2[N];
+  const Disc circle = disc(pic.icx, pic.icy, pic.icr2);
+  const Disc target = disc(pic.tsx, pic.tsy, pic.tsr2);
   long begin[N];  // the step count when the lane's orbit started
   int col[N], row[N];
   int first[N];  // the first pass's colour, -1 while it runs
@@ -82,8 +112,9 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       xs[i] = double(nextcol) * pic.deltax + pic.xcorner;
       ys[i] = double(nextrow) * pic.deltay + pic.ycorner;
       begin[i] = steps;
-      c2[i] = CIRCLE ? pic.icr2 : -inf;
-      t2[i] = TARGET ? pic.tsr2 : -inf;
+      until = steps + iterations < until ? steps + iterations : until;
+      c2[i] = CIRCLE ? circle.k : -inf;
+      t2[i] = TARGET ? target.k : -inf;
       first[i] = -1;
       ++running;
       if (++nextrow == yres) {
@@ -100,150 +131,147 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
     }
   };
 
-  // What lane i's orbit did in the batch that followed step `from`: the
-  // plain loop's tests on each kept point in turn, until the orbit ends.
-  auto replay = [&](int i, long from) {
-    if (col[i] < 0) return;
-    for (int k = 0; k < K; ++k) {
-      const double x = hx[k * N + i], y = hy[k * N + i];
-      const double size = x * x + y * y;
-      const long n = from + k + 1 - begin[i];
-      const bool escaped = size > kEscapeSize;
-      const bool limit = n == iterations;
-      if (first[i] < 0) {
-        bool captured = false;
-        if (CIRCLE) {
-          const double inv1 = pic.icx - x, inv2 = pic.icy - y;
-          captured = c2[i] > inv1 * inv1 + inv2 * inv2;
-        }
-        if (captured || escaped || limit) {
-          int colour = 0;
-          if (captured) colour = capturecolour(size);
-          if (escaped) colour = int(n);
-          if (limit) colour = limitcolour(size);
-          if (col[i] == 0) colour = 0;
-          first[i] = colour & 0xFF;
-          c2[i] = -inf;
-        }
+  // What lane i's orbit did at the step just taken.
+  auto report = [&](int i) {
+    const double x = xs[i], y = ys[i], size = ss[i];
+    const long n = steps - begin[i];
+    const bool escaped = size > kEscapeSize;
+    const bool limit = n == iterations;
+    if (first[i] < 0) {
+      bool captured = false;
+      if (CIRCLE) {
+        const double inv1 = pic.icx - x, inv2 = pic.icy - y;
+        captured = pic.icr2 > inv1 * inv1 + inv2 * inv2;
       }
-      int colour = first[i];
-      bool done = colour >= 0;
-      if (TARGET) {
-        const double per1 = pic.tsx - x, per2 = pic.tsy - y;
-        if (t2[i] > per1 * per1 + per2 * per2) {
-          colour = targetcolour(size);
-          done = true;
-        } else {
-          done = escaped || limit;
-        }
+      if (captured || escaped || limit) {
+        int colour = 0;
+        if (captured) colour = capturecolour(size);
+        if (escaped) colour = int(n);
+        if (limit) colour = limitcolour(size);
+        if (col[i] == 0) colour = 0;
+        first[i] = colour & 0xFF;
+        c2[i] = -inf;
       }
-      if (done) {
-        out[long(col[i] - c0) * yres + row[i]] = uint8_t(colour);
-        --running;
-        start(i);
-        return;
+    }
+    int colour = first[i];
+    bool done = colour >= 0;
+    if (TARGET) {
+      const double per1 = pic.tsx - x, per2 = pic.tsy - y;
+      if (pic.tsr2 > per1 * per1 + per2 * per2) {
+        colour = targetcolour(size);
+        done = true;
+      } else {
+        done = escaped || limit;
       }
+    }
+    if (done) {
+      out[long(col[i] - c0) * yres + row[i]] = uint8_t(colour);
+      --running;
+      start(i);
     }
   };
 
-  auto earliestlimit = [&] {
-    until = idle;
-    for (int i = 0; i < N; ++i) until = begin[i] + iterations < until ? begin[i] + iterations : until;
-  };
-
   for (int i = 0; i < N; ++i) start(i);
-  earliestlimit();
 
   const V P = T::set1(pic.p), H = T::set1(pic.half), ESC = T::set1(kEscapeSize);
-  const V ICX = T::set1(pic.icx), ICY = T::set1(pic.icy);
-  const V TSX = T::set1(pic.tsx), TSY = T::set1(pic.tsy);
+  const V CA = T::set1(circle.a), CB = T::set1(circle.b);
+  const V TA = T::set1(target.a), TB = T::set1(target.b);
 
-  V X[G], Y[G];
+  V X[G], Y[G], S[G], E[G];
   while (running > 0) {
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
       X[g] = T::load(xs + g * L);
       Y[g] = T::load(ys + g * L);
     }
-    long from;
-    uint64_t which;
+    bool reported = false;
     do {
-      from = steps;
-      V D[G];
+      ++steps;
+      // All groups' steps first, then all their tests: the steps carry the
+      // long dependency chains, and with the tests out of the way the
+      // processor's window holds every group's chain at once.
 #pragma GCC unroll 16
-      for (int k = 0; k < K; ++k) {
-        // All groups' steps first, then all their tests: the steps carry
-        // the long dependency chains, and with the tests out of the way the
-        // processor's window holds every group's chain at once.
-#pragma GCC unroll 16
-        for (int g = 0; g < G; ++g) {
-          const V x = X[g], y = Y[g];
-          // The map step, in its own order and grouping.
-          const V xy = T::mul(x, y);
-          const V u = T::sub(x, xy);
-          const V w = T::sub(xy, y);  // (-y) + xy
-          const V a = T::add(T::mul(P, u), x);
-          const V b = T::add(T::mul(P, w), y);
-          const V ab = T::mul(a, b);
-          X[g] = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
-          Y[g] = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);  // ((-b) + ab) + w
-          T::store(hx + k * N + g * L, X[g]);
-          T::store(hy + k * N + g * L, Y[g]);
-        }
-#pragma GCC unroll 16
-        for (int g = 0; g < G; ++g) {
-          const V c = X[g], d = Y[g];
-          const V s = T::add(T::mul(c, c), T::mul(d, d));
-          V e = T::gtpos(s, ESC);
-          if (CIRCLE) {
-            const V i1 = T::sub(ICX, c), i2 = T::sub(ICY, d);
-            e = T::orv(e, T::gtpos(T::load(c2 + g * L), T::add(T::mul(i1, i1), T::mul(i2, i2))));
-          }
-          if (TARGET) {
-            const V p1 = T::sub(TSX, c), p2 = T::sub(TSY, d);
-            e = T::orv(e, T::gtpos(T::load(t2 + g * L), T::add(T::mul(p1, p1), T::mul(p2, p2))));
-          }
-          D[g] = k == 0 ? e : T::orv(D[g], e);
-        }
+      for (int g = 0; g < G; ++g) {
+        const V x = X[g], y = Y[g];
+        // The map step, in its own order and grouping.
+        const V xy = T::mul(x, y);
+        const V u = T::sub(x, xy);
+        const V w = T::sub(xy, y);  // (-y) + xy
+        const V a = T::add(T::mul(P, u), x);
+        const V b = T::add(T::mul(P, w), y);
+        const V ab = T::mul(a, b);
+        X[g] = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
+        Y[g] = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);  // ((-b) + ab) + w
       }
-      steps += K;
-      // Which lanes may report, one bit each, without a branch per lane.
-      which = 0;
 #pragma GCC unroll 16
-      for (int g = 0; g < G; ++g) which |= uint64_t(T::mask(D[g])) << (g * L);
-    } while (!which && steps < until);
+      for (int g = 0; g < G; ++g) {
+        const V c = X[g], d = Y[g];
+        const V s = T::add(T::mul(c, c), T::mul(d, d));
+        S[g] = s;
+        V e = T::gtpos(s, ESC);
+        if (CIRCLE) {
+          const V t = T::add(T::add(T::mul(CA, c), T::mul(CB, d)), T::load(c2 + g * L));
+          e = T::orv(e, T::gtpos(t, s));
+        }
+        if (TARGET) {
+          const V t = T::add(T::add(T::mul(TA, c), T::mul(TB, d)), T::load(t2 + g * L));
+          e = T::orv(e, T::gtpos(t, s));
+        }
+        E[g] = e;
+      }
+      V any = E[0];
+#pragma GCC unroll 16
+      for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
+      reported = T::mask(any) != 0;
+    } while (!reported && steps < until);
 
-    // Hand the lanes' state to the scalar code, which replays whatever may
-    // have happened and refills the lanes that are done.
+    // Hand the lanes' state to the scalar code, which reports whatever
+    // happened and refills the lanes that are done.
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
       T::store(xs + g * L, X[g]);
       T::store(ys + g * L, Y[g]);
+      T::store(ss + g * L, S[g]);
     }
-    if (until <= steps) {
-      for (int i = 0; i < N; ++i) which |= uint64_t(begin[i] + iterations <= steps) << i;
+    // Which lanes report, one bit each, without a branch per lane.
+    uint64_t which = 0;
+    if (reported) {
+#pragma GCC unroll 16
+      for (int g = 0; g < G; ++g) which |= uint64_t(T::mask(E[g])) << (g * L);
+    }
+    const bool limit = steps == until;
+    if (limit) {
+      for (int i = 0; i < N; ++i) which |= uint64_t(steps - begin[i] == iterations) << i;
+      until = idle;
     }
     while (which) {
-      replay(__builtin_ctzll(which), from);
+      report(__builtin_ctzll(which));
       which &= which - 1;
     }
-    earliestlimit();
+    if (limit) {
+      for (int i = 0; i < N; ++i) until = begin[i] + iterations < until ? begin[i] + iterations : until;
+    }
   }
 }
 
 // The four combinations of capture tests, chosen once per run of columns.
-template <class T, int G, int K>
+template <class T, int G>
 void lanesfor(const Picture& pic, int c0, int c1, uint8_t* out) {
+  if ((pic.circle && !discfits(pic.icx, pic.icy, pic.icr2)) ||
+      (pic.target && !discfits(pic.tsx, pic.tsy, pic.tsr2))) {
+    columnsscalar(pic, c0, c1, out);
+    return;
+  }
   if (pic.circle) {
     if (pic.target)
-      lanes<T, G, K, true, true>(pic, c0, c1, out);
+      lanes<T, G, true, true>(pic, c0, c1, out);
     else
-      lanes<T, G, K, true, false>(pic, c0, c1, out);
+      lanes<T, G, true, false>(pic, c0, c1, out);
   } else {
     if (pic.target)
-      lanes<T, G, K, false, true>(pic, c0, c1, out);
+      lanes<T, G, false, true>(pic, c0, c1, out);
     else
-      lanes<T, G, K, false, false>(pic, c0, c1, out);
+      lanes<T, G, false, false>(pic, c0, c1, out);
   }
 }
 

@@ -24,7 +24,7 @@ struct Sse2 {
 }  // namespace
 
 void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out) {
-  lanesfor<Sse2, 4, 8>(pic, c0, c1, out);
+  lanesfor<Sse2, 4>(pic, c0, c1, out);
 }
 
 }  // namespace zx::render

@@ -2,13 +2,12 @@
 // <poll N>, snaps, the tone log, and the end of the script.
 #include "host/headless/headless_host.h"
 
-#include <png.h>
-
 #include <cstdio>
 
 #include "app/conio.h"
 #include "display/modes.h"
 #include "display/planar.h"
+#include "images.h"
 #include "tests/support/pcfixture.h"
 #include "tests/support/runbinary.h"
 
@@ -126,17 +125,12 @@ struct PngInfo {
   uint32_t at = 0;
 };
 PngInfo readPng(const std::string& path, unsigned x, unsigned y) {
+  const zxtest::PngImage img = zxtest::readPng(path);
   PngInfo info;
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return info;
-  img.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
-  png_image_finish_read(&img, nullptr, px.data(), 0, nullptr);
-  info.width = img.width;
-  info.height = img.height;
-  const uint8_t* p = &px[(size_t(y) * img.width + x) * 3];
-  info.at = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  if (!img.ok) return info;
+  info.width = unsigned(img.width);
+  info.height = unsigned(img.height);
+  info.at = img.rgb[size_t(y) * img.width + x];
   return info;
 }
 

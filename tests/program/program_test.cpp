@@ -16,16 +16,6 @@ namespace {
 
 const std::string kStart = "x x\n";                       // title, short help
 const std::string kDefaults = "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>\n";
-const std::string kFarewell =
-    "\n\nThank you for using this program.\n"
-    "Certain video chips may require an alternate pixel-reading function in\n"
-    "   order to produce accurate GIF files. If you find that your GIF files\n"
-    "   are corrupted, you can try entering a \"g\" switch at the command\n"
-    "   line,     i.e.     \"zorpinex g\"\n";
-const std::string kFarewellG =
-    "\n\nThank you for using this program.\n"
-    "Alternate pixel-reading function was selected; hope it worked. If not,\n"
-    "   fire up your favorite screen-grabber :-)\n";
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -89,7 +79,7 @@ TEST_P(DefaultPicture, DrawnSavedListedAndQuit) {
   EXPECT_EQ(g.width, mc.width);
   EXPECT_EQ(g.height, mc.height);
   EXPECT_EQ(std::string(g.bytes.begin(), g.bytes.begin() + 6), "GIF87a");
-  EXPECT_EQ(g.colormap, paletteTimes4(0, 0));
+  EXPECT_EQ(g.colors, paletteTimes4(0, 0));
   expectGifEqualsSnap(g, readPng(r.dir + "/picture.png"));
   PictureParams q;
   q.xres = mc.width;
@@ -144,7 +134,7 @@ TEST(Program, WithoutVesaEveryPictureIs320x200AndNoModeMenu) {
   ASSERT_TRUE(g.ok) << g.error;
   EXPECT_EQ(g.width, 320);
   EXPECT_EQ(g.height, 200);
-  EXPECT_EQ(g.colormap, paletteTimes4(2, 0));
+  EXPECT_EQ(g.colors, paletteTimes4(2, 0));
 }
 
 TEST(Program, ModeRefusedThenAnotherAccepted) {
@@ -178,7 +168,7 @@ TEST(Program, KeysAfterAPicture) {
     GifImage g = readGif(r.dir + "/zorpin01.gif");
     EXPECT_EQ(g.ok, c.saved) << c.name;
     if (g.ok) {
-      EXPECT_EQ(g.colormap, paletteTimes4(0, c.rotation)) << c.name;
+      EXPECT_EQ(g.colors, paletteTimes4(0, c.rotation)) << c.name;
     }
   }
 }

@@ -22,21 +22,14 @@
 
 #include "pc/adapter.h"
 #include "soakgen.h"
+#include "runbinary.h"
 #include "soakkit.h"
 
 namespace soak {
 namespace {
 
-const std::string kFarewell =
-    "\n\nThank you for using this program.\n"
-    "Certain video chips may require an alternate pixel-reading function in\n"
-    "   order to produce accurate GIF files. If you find that your GIF files\n"
-    "   are corrupted, you can try entering a \"g\" switch at the command\n"
-    "   line,     i.e.     \"zorpinex g\"\n";
-const std::string kFarewellG =
-    "\n\nThank you for using this program.\n"
-    "Alternate pixel-reading function was selected; hope it worked. If not,\n"
-    "   fire up your favorite screen-grabber :-)\n";
+using zxtest::kFarewell;
+using zxtest::kFarewellG;
 
 // Generous: a real hang runs into it, a slow machine does not.
 constexpr int kRunTimeout = 900;

@@ -2,6 +2,7 @@
 // limit, resource limits and another user; GIF and PNG readers; reading
 // the text the program draws over a picture back out of a screenshot.
 #pragma once
+#include "images.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,22 +42,12 @@ void removeTree(const std::string& dir);
 // Can a child be run as another user here (root with setuid rights)?
 bool canDropToNobody();
 
-struct Gif {
-  bool ok = false;
-  std::string error;
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // indices
-  std::vector<uint8_t> colors;  // 256 x RGB as stored
-};
-Gif readGif(const std::string& path);
-
-struct Png {
-  bool ok = false;
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB
-};
-Png readPng(const std::string& path);
-Png readPngBytes(const std::string& bytes);
+// GIFs and screenshots, read as every test reads them.
+using Gif = zxtest::GifImage;
+using Png = zxtest::PngImage;
+using zxtest::readGif;
+using zxtest::readPng;
+using zxtest::readPngBytes;
 // PNG files written one after another into one stream.
 std::vector<Png> splitPngs(const std::string& stream);
 

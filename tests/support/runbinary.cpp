@@ -11,6 +11,17 @@
 
 namespace zxtest {
 
+const std::string kFarewell =
+    "\n\nThank you for using this program.\n"
+    "Certain video chips may require an alternate pixel-reading function in\n"
+    "   order to produce accurate GIF files. If you find that your GIF files\n"
+    "   are corrupted, you can try entering a \"g\" switch at the command\n"
+    "   line,     i.e.     \"zorpinex g\"\n";
+const std::string kFarewellG =
+    "\n\nThank you for using this program.\n"
+    "Alternate pixel-reading function was selected; hope it worked. If not,\n"
+    "   fire up your favorite screen-grabber :-)\n";
+
 std::string makeScratchDir() {
   std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                      "/zxtest.XXXXXX";

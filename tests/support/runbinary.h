@@ -17,6 +17,11 @@ struct RunResult {
 RunResult runZorpinex(const std::string& script, const std::vector<std::string>& args = {},
                       const std::string& dir = "");
 std::string makeScratchDir();
+
+// What a run that the user quits leaves on the terminal, without and with
+// the program's g switch.
+extern const std::string kFarewell;
+extern const std::string kFarewellG;
 std::string readFile(const std::string& path);
 
 }  // namespace zxtest

@@ -1,5 +1,5 @@
-// Reading back what a run left behind: GIF files through giflib, screenshots
-// through libpng.
+// Reading back what a run left behind: GIF files through giflib (a decoder
+// we did not write), screenshots through libpng.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,13 +7,15 @@
 
 namespace zxtest {
 
+// The first image of a GIF as giflib decodes it. ok only when it covers the
+// whole logical screen, in row order, with a 256-entry global colour table.
 struct GifImage {
   bool ok = false;
   std::string error;
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;     // colour indices
-  std::vector<uint8_t> colormap;   // 256 x RGB as stored
-  std::vector<uint8_t> bytes;      // the whole file
+  std::vector<uint8_t> pixels;  // colour indices
+  std::vector<uint8_t> colors;  // 256 x RGB as stored
+  std::vector<uint8_t> bytes;   // the whole file
 };
 GifImage readGif(const std::string& path);
 
@@ -23,6 +25,7 @@ struct PngImage {
   std::vector<uint32_t> rgb;  // 0xRRGGBB
 };
 PngImage readPng(const std::string& path);
+PngImage readPngBytes(const std::string& bytes);
 
 // The colour a snap shows for a GIF pixel: the table holds DAC values x 4,
 // a snap shows each DAC value c as (c x 255 + 31) / 63.
