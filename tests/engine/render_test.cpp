@@ -3,6 +3,7 @@
 // spread over threads; and what the screen, keyboard and speaker see.
 #include "engine/render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -377,6 +378,87 @@ TEST_F(RenderTest, ColourOfHugeSizes) {
     zx::render::computecolumns(pic, 0, 2, out, path);
     EXPECT_EQ(out[0], 0) << zx::render::pathname(path);
     EXPECT_EQ(out[1], want) << zx::render::pathname(path);
+  }
+}
+
+// The vector paths test captures with the squared distance written out
+// around the origin and leave the decision to the plain test: a disc whose
+// edge passes exactly through the nearest point of some orbit, and the same
+// disc one bit wider, must capture exactly what the plain loop captures;
+// and so must discs off in negative coordinates and discs too large for
+// the written-out form.
+TEST_F(RenderTest, CaptureAtTheDiscEdgeMatchesThePlainLoop) {
+  zx::render::Picture pic;
+  pic.xres = 24;
+  pic.yres = 18;
+  pic.xcorner = 0.2;
+  pic.ycorner = 0.1;
+  pic.deltax = 0.125;
+  pic.deltay = 0.125;
+  pic.p = 0.739;
+  pic.half = 0.739 / 2;
+  pic.iterations = 60;
+  auto startof = [&](int col, int row, double& x, double& y) {
+    x = double(col) * pic.deltax + pic.xcorner;
+    y = double(row) * pic.deltay + pic.ycorner;
+  };
+  // The centre: the 10th point of one pixel's orbit.
+  double x, y, cx = 0, cy = 0;
+  startof(8, 6, x, y);
+  for (int n = 1; n <= 10; ++n) zx::mapstep(x, y, pic.p, pic.half);
+  cx = x, cy = y;
+  // The edge: the point of another pixel's orbit nearest to the centre,
+  // its squared distance as the plain loop computes it.
+  const int ecol = 3, erow = 12;
+  startof(ecol, erow, x, y);
+  double edge = 1e300;
+  for (int n = 1; n <= pic.iterations; ++n) {
+    if (zx::mapstep(x, y, pic.p, pic.half) > 256.0) break;
+    const double d1 = cx - x, d2 = cy - y;
+    edge = std::min(edge, d1 * d1 + d2 * d2);
+  }
+  ASSERT_GT(edge, 0.0);
+  ASSERT_LT(edge, 0.25);
+  const double wider = std::nextafter(edge, 1.0e300);
+  struct Disc {
+    double cx, cy, r2;
+  };
+  const Disc discs[] = {
+      {cx, cy, edge},
+      {cx, cy, wider},
+      {cx, cy, std::nextafter(edge, 0.0)},
+      {-0.75, 2.5, 0.64},
+      {1.0, 1.0, 0.0},
+      {3.0e7, -2.0, 0.25},  // beyond the written-out form's range
+      {1.0, 1.0, 4.0e6},    // so is this radius
+  };
+  const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
+  const size_t at = size_t(ecol) * size_t(pic.yres) + size_t(erow);
+  for (int which = 0; which < 2; ++which) {
+    uint8_t atedge = 0, atwider = 0;
+    for (const Disc& c : discs) {
+      pic.circle = which == 0;
+      pic.target = true;
+      pic.icx = which == 0 ? c.cx : 1.470269;
+      pic.icy = which == 0 ? c.cy : 0.549898;
+      pic.icr2 = which == 0 ? c.r2 : 0.0425;
+      pic.tsx = which == 1 ? c.cx : 1.81179;
+      pic.tsy = which == 1 ? c.cy : 2.242316;
+      pic.tsr2 = which == 1 ? c.r2 : 0.0425;
+      std::vector<uint8_t> want(pixels), got(pixels);
+      zx::render::computecolumns(pic, 0, pic.xres, want.data(), Path::scalar);
+      if (c.r2 == edge) atedge = want[at];
+      if (c.r2 == wider) atwider = want[at];
+      for (Path path : paths()) {
+        std::fill(got.begin(), got.end(), uint8_t(1));
+        zx::render::computecolumns(pic, 0, pic.xres, got.data(), path);
+        EXPECT_EQ(got, want) << zx::render::pathname(path) << " centre (" << c.cx << ", " << c.cy << ") r2 " << c.r2
+                             << (which == 0 ? " circle" : " target");
+      }
+    }
+    // One bit of radius decides the edge pixel: the case is as sharp as it
+    // claims.
+    EXPECT_NE(atedge, atwider) << (which == 0 ? "circle" : "target");
   }
 }
 
