@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -322,6 +323,17 @@ class SdlHost final : public pc::Host {
 bool displayAvailable() {
   static int state = -1;
   if (state < 0) {
+    // Without a display server to name there is nothing to try, and trying
+    // makes the libraries print messages of their own. A driver named
+    // explicitly (a console without X, say) is still tried.
+    auto set = [](const char* v) {
+      const char* e = std::getenv(v);
+      return e && *e;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+      state = 0;
+      return false;
+    }
     // Our own handlers take Ctrl+C and SIGTERM (see StopSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;

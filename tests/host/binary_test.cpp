@@ -1,6 +1,9 @@
 // The real binary, headless: start-up refusal, host errors, what goes where.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/support/runbinary.h"
@@ -51,6 +54,19 @@ TEST(BinaryTest, AnUnreadableFontFileIsAHostError) {
   auto r = runZorpinex("", {"--font", dir + "/bad.psf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(lines(r.err), 1);
+}
+
+TEST(BinaryTest, WithoutADisplayAWindowRunSaysSoInOneLine) {
+  const std::string dir = zxtest::makeScratchDir();
+  const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                          ZX_BINARY + "' >out.txt 2>err.txt";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 2);
+  EXPECT_EQ(zxtest::readFile(dir + "/out.txt"), "");
+  const std::string err = zxtest::readFile(dir + "/err.txt");
+  EXPECT_EQ(lines(err), 1) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
 }  // namespace
