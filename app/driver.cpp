@@ -39,11 +39,7 @@ int coprocessor() {
   return 1;
 }
 
-void zorpinexmain(int argc, char** argv) {
-  altgetpixel = switchselectsbios(argc, argv);
-  if (!coprocessor()) exitprogram(1);
-
-  // The ROM's 8 x 16 character set, for every graphics-mode text routine.
+void fetchfont() {
   Regs r{};
   SegRegs s{};
   r.x.ax = 0x1130;
@@ -51,7 +47,13 @@ void zorpinexmain(int argc, char** argv) {
   r.h.bl = 0;
   int86x(0x10, &r, &r, &s);
   font = FarPtr{r.x.bp, s.es};
+}
 
+void zorpinexmain(int argc, char** argv) {
+  altgetpixel = switchselectsbios(argc, argv);
+  if (!coprocessor()) exitprogram(1);
+
+  fetchfont();
   const int vesaflag = initvesa();
   getansiforeground();
   intro();

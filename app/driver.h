@@ -5,6 +5,9 @@
 namespace zx {
 
 int coprocessor();
+// Step 3 of the start-up: the ROM's 8 x 16 character set into font, for
+// every graphics-mode text routine.
+void fetchfont();
 // Runs the program; ends by throwing pc::Exit (the process exit).
 [[noreturn]] void zorpinexmain(int argc, char** argv);
 // Step 1 of the start-up: 1 when the first argument selects the BIOS pixel

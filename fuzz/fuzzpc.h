@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/driver.h"
 #include "app/params.h"
 #include "display/bios.h"
 #include "display/modes.h"
@@ -41,12 +42,7 @@ inline std::unique_ptr<pc::Machine> boot(KeyHost& host) {
   pc::setCurrent(m.get());
   zx::resetparameters();
   zx::resetmodes();
-  pc::Regs r{};
-  pc::SegRegs s{};
-  r.x.ax = 0x1130;
-  r.h.bh = 0x06;
-  zx::int86x(0x10, &r, &r, &s);
-  zx::font = pc::FarPtr{r.x.bp, s.es};
+  zx::fetchfont();  // as main does at start-up
   return m;
 }
 

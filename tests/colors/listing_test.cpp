@@ -21,7 +21,6 @@ constexpr int kPicture = 120;  // the colour under the listing
 class Listing : public zxtest::PcTest {
  protected:
   void enter(int newmode) {
-    zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
     ASSERT_EQ(zx::initvesa(), 1);  // the start-up probe
     zx::getansiforeground();       // at start-up, in text mode
     zx::setmode(newmode);

@@ -53,7 +53,6 @@ void EntryTest::expectFarewellScreen() {
 
 void EntryTest::graphicsScreen() {
   zx::setmode(0x12);
-  zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
 }
 
 std::string EntryTest::graphicsTextAt(int col, int row, int len, int fore) {

@@ -11,7 +11,6 @@ namespace zxtest {
 
 void ScreenTest::SetUp() {
   PcTest::SetUp();
-  zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
 }
 
 namespace {

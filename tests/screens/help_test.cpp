@@ -96,7 +96,6 @@ TEST_F(Help, ShortFormPromptsAndLeavesTheSelectionKeysOut) {
 TEST_F(Help, ShortFormReturnsOnAnyOneKey) {
   for (uint16_t key : {kEsc, kEnter, kBackspace, kLetterX, kF1}) {
     boot("svga");
-    zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
     host.events.clear();
     host.keys = {key, kEsc};
     zx::help();
@@ -163,7 +162,6 @@ TEST_F(Help, FullFormKeys) {
   };
   for (const Case& c : cases) {
     boot("svga");
-    zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
     zx::helpflag = 1;
     host.events.clear();
     host.keys.assign(c.keys.begin(), c.keys.end());

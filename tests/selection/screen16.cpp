@@ -54,7 +54,6 @@ std::string snap(pc::Machine& m, const std::string& path) {
 void SelectionTest::SetUp() {
   PcTest::SetUp();
   // What main and the parameter form leave for the selection screen.
-  zx::font = pc::FarPtr{pc::rom::kFont16, pc::rom::kSegment};
   zx::h = zx::p = 0.739;
   zx::iterations = 256;
   zx::coloring = 2;

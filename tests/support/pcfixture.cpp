@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/driver.h"
 #include "app/params.h"
 #include "display/bios.h"
 #include "display/modes.h"
@@ -76,12 +77,7 @@ void PcTest::boot(const pc::AdapterProfile& profile, pc::MachineSettings setting
   pc::setCurrent(machine_.get());
   zx::resetparameters();
   zx::resetmodes();
-  pc::Regs r{};
-  pc::SegRegs s{};
-  r.x.ax = 0x1130;
-  r.h.bh = 0x06;
-  zx::int86x(0x10, &r, &r, &s);
-  zx::font = pc::FarPtr{r.x.bp, s.es};
+  zx::fetchfont();  // as main does at start-up
 }
 
 void writeSnap(pc::Machine& m, const std::string& path) {
