@@ -47,12 +47,44 @@ void renderScreen(Machine& m, const ScreenOptions& opt, RgbImage& out) {
       }
     return;
   }
-  out.width = vga.width();
-  out.height = vga.height();
-  out.pixels.resize(size_t(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.pixels[size_t(y) * out.width + x] = dacRgb[vga.dacIndexAt(x, y)];
+  // Graphics modes straight from video memory: a window repaints this some
+  // 60 times a second, so no per-pixel BIOS-style read.
+  const int w = vga.width(), h = vga.height();
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * h, dacRgb[0]);  // memory past the end reads as 0
+  uint32_t* px = out.pixels.data();
+  const VideoKind kind = vga.kind();
+  if (kind == VideoKind::Linear256 || kind == VideoKind::Banked256) {
+    const auto& mem = kind == VideoKind::Linear256 ? vga.linear() : vga.framebuffer();
+    // Mode 13h sees 64 KiB at most.
+    const size_t limit =
+        kind == VideoKind::Linear256 ? std::min<size_t>(mem.size(), 0x10000) : mem.size();
+    const size_t n = std::min(limit, out.pixels.size());
+    for (size_t i = 0; i < n; ++i) px[i] = dacRgb[mem[i]];
+    return;
+  }
+  uint32_t attr[16];
+  for (int c = 0; c < 16; ++c) attr[c] = dacRgb[vga.attributeToDac(c)];
+  const auto &p0 = vga.plane(0), &p1 = vga.plane(1), &p2 = vga.plane(2), &p3 = vga.plane(3);
+  const size_t planeSize = std::min({p0.size(), p1.size(), p2.size(), p3.size(), size_t(0x10000)});
+  const int bytesPerRow = w / 8;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* line = px + size_t(y) * w;
+    for (int b = 0; b < bytesPerRow; ++b) {
+      const size_t o = size_t(y) * bytesPerRow + b;
+      if (o >= planeSize) break;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int sh = 7 - bit;
+        const int colour = ((p0[o] >> sh) & 1) | ((p1[o] >> sh) & 1) << 1 | ((p2[o] >> sh) & 1) << 2 |
+                           ((p3[o] >> sh) & 1) << 3;
+        line[b * 8 + bit] = attr[colour];
+      }
+    }
+    // A width that is no multiple of 8 has its last pixels in a byte of
+    // their own.
+    for (int x = bytesPerRow * 8; x < w; ++x) line[x] = dacRgb[vga.dacIndexAt(x, y)];
+  }
 }
 
 }  // namespace pc

@@ -17,7 +17,6 @@
 #include "host/png.h"
 #include "host/run.h"
 #include "host/sdl/audio.h"
-#include "host/sdl/frame.h"
 #include "host/sdl/keyinput.h"
 #include "host/sdl/presenter.h"
 #include "pc/screen.h"
@@ -253,7 +252,7 @@ class SdlHost final : public pc::Host {
       opt.nineDotText = true;
       opt.blinkVisible = s.textBlinkOn || !s.blinks;
       opt.cursorVisible = s.cursorOn;
-      renderFrame(m, opt, frame_);
+      pc::renderScreen(m, opt, frame_);
     }
     presenter_.show(frame_);
     // Repaints take at most about a fifth of the program's time, but come at
@@ -284,7 +283,7 @@ class SdlHost final : public pc::Host {
     if (frame_.pixels.empty()) {
       pc::ScreenOptions opt;
       opt.nineDotText = true;
-      renderFrame(m, opt, frame_);
+      pc::renderScreen(m, opt, frame_);
     }
     for (int n = 1; n <= 9999; ++n) {
       char name[32];
