@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 #include "engine/mapstep.h"

@@ -24,9 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/params.h"
 #include "engine/mapstep.h"
-#include "engine/render_kernel.h"
+#include "engine/engine.h"
 #include "engine/render_pool.h"
 
 namespace {
@@ -47,23 +46,24 @@ const Case kCases[] = {
 };
 
 Picture picturefor(const Case& k) {
-  zx::xres = k.xres;
-  zx::yres = k.yres;
-  zx::xcorner = 0;
-  zx::xside = 6;
-  zx::ycorner = 0;
-  zx::yside = 4.5;
-  zx::h = zx::p = 0.739;
-  zx::iterations = k.iterations;
-  zx::coloring = k.attractors ? 2 : 1;
-  zx::icx = 1.470269;
-  zx::icy = 0.549898;
-  zx::icr = 0.206155;
-  zx::targetflag = k.attractors ? 1 : 0;
-  zx::tsx = 1.81179;
-  zx::tsy = 2.242316;
-  zx::tsr = 0.206155;
-  return zx::render::currentpicture();
+  zx::render::PictureSpec s;
+  s.width = k.xres;
+  s.height = k.yres;
+  s.xcorner = 0;
+  s.xside = 6;
+  s.ycorner = 0;
+  s.yside = 4.5;
+  s.h = s.p = 0.739;
+  s.iterations = k.iterations;
+  s.coloring = k.attractors ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
+  s.icx = 1.470269;
+  s.icy = 0.549898;
+  s.icr = 0.206155;
+  s.target = k.attractors;
+  s.tsx = 1.81179;
+  s.tsy = 2.242316;
+  s.tsr = 0.206155;
+  return zx::render::prepare(s);
 }
 
 // The plain loop, straight from the algorithm, counting its steps.

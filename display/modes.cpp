@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/params.h"
+#include "params/params.h"
 
 namespace zx {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "display/bios.h"
+#include "platform/bios.h"
 
 namespace zx {
 

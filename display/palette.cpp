@@ -1,8 +1,8 @@
 #include "display/palette.h"
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "platform/bios.h"
 
 namespace zx {
 
@@ -94,8 +94,6 @@ constexpr Table build() {
 }
 
 constexpr Table kTable = build();
-
-constexpr unsigned kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "display/pixels.h"
 
-#include "app/params.h"
-#include "display/bios.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 
 namespace zx {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 

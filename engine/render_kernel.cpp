@@ -1,32 +1,9 @@
 #include "engine/render_kernel.h"
 
-#include "app/params.h"
 #include "engine/mapstep.h"
 #include "engine/render_lanes.h"
 
 namespace zx::render {
-
-Picture currentpicture() {
-  Picture pic;
-  pic.xres = xres;
-  pic.yres = yres;
-  pic.xcorner = xcorner;
-  pic.ycorner = ycorner;
-  pic.deltax = xside / xres;
-  pic.deltay = yside / yres;
-  pic.p = p;
-  pic.half = h / 2;
-  pic.iterations = iterations;
-  pic.circle = coloring == 2;
-  pic.icx = icx;
-  pic.icy = icy;
-  pic.icr2 = icr * icr;
-  pic.target = targetflag == 1;
-  pic.tsx = tsx;
-  pic.tsy = tsy;
-  pic.tsr2 = tsr * tsr;
-  return pic;
-}
 
 namespace {
 
@@ -37,7 +14,7 @@ Path g_path = Path::scalar;
 // second pass.
 uint8_t pixel(const Picture& pic, int c, int r) {
   const double x0 = double(c) * pic.deltax + pic.xcorner;
-  const double y0 = double(r) * pic.deltay + pic.ycorner;
+  const double y0 = double(pic.row0 + r) * pic.deltay + pic.ycorner;
   double x = x0, y = y0, size = 0;
   int n = 0;
   int colour = 0;

@@ -1,6 +1,5 @@
-// The renderer's arithmetic, apart from the screen: one picture's
-// parameters taken once from the parameter set, and the code that turns a
-// run of columns into colour indices. The plain loop, the SSE2 lanes and the
+// The renderer's arithmetic: one picture's parameters fixed once, and the
+// code that turns a run of columns into colour indices. The plain loop, the SSE2 lanes and the
 // AVX2 lanes give the same index for every pixel; the vector code is chosen
 // at run time from what the processor offers.
 #pragma once
@@ -10,7 +9,8 @@ namespace zx::render {
 
 // Everything one picture needs, fixed before the first pixel.
 struct Picture {
-  int xres = 0, yres = 0;
+  int xres = 0, yres = 0;         // columns, and rows computed per column
+  int row0 = 0;                   // the first computed row's place in the whole picture
   double xcorner = 0, ycorner = 0;
   double deltax = 0, deltay = 0;  // phase-plane size of one pixel
   double p = 0, half = 0;         // inner step and h / 2
@@ -20,9 +20,6 @@ struct Picture {
   bool target = false;            // the target-set pass
   double tsx = 0, tsy = 0, tsr2 = 0;
 };
-
-// The picture the parameter set describes, for the current xres and yres.
-Picture currentpicture();
 
 enum class Path { scalar, sse2, avx2 };
 
@@ -38,7 +35,8 @@ void resetrenderpath();
 Path renderpath();
 
 // Colour indices (low 8 bits) of columns c0 to c1 - 1: column c0 first,
-// each column from row 0 (the bottom of the screen) up, yres bytes each.
+// each column from row row0 (row 0 is the bottom of the picture) up, yres
+// bytes each.
 // Touches nothing but its arguments: safe on any thread.
 void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path);
 

@@ -110,7 +110,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       col[i] = nextcol;
       row[i] = nextrow;
       xs[i] = double(nextcol) * pic.deltax + pic.xcorner;
-      ys[i] = double(nextrow) * pic.deltay + pic.ycorner;
+      ys[i] = double(pic.row0 + nextrow) * pic.deltay + pic.ycorner;
       begin[i] = steps;
       until = steps + iterations < until ? steps + iterations : until;
       c2[i] = CIRCLE ? circle.k : -inf;

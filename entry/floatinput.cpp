@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
+#include "platform/keys.h"
 
 namespace zx {
 
 namespace {
 
 constexpr int kBufferSize = 18;
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
 constexpr int kGraphicsFore = 1, kGraphicsBack = 11;  // blue on light cyan
 constexpr unsigned kMessageMs = 1000;
 

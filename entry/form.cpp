@@ -4,11 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "app/quit.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "screens/quit.h"
 #include "display/pixels.h"
 #include "entry/floatinput.h"
+#include "platform/keys.h"
+#include "platform/colors.h"
 
 namespace zx {
 
@@ -20,11 +22,9 @@ constexpr char kBottomLeft = char(200), kBottomRight = char(188);
 constexpr char kDouble = char(205), kSide = char(186);
 constexpr char kJoinLeft = char(199), kJoinRight = char(182), kSingle = char(196);
 
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightBlue = 9;
-constexpr int kBlinkingYellow = 14 + 128;
+constexpr int kBlinkingYellow = kYellow + 128;
 
 constexpr int kLabelColumn = 17, kFieldColumn = 29, kFieldLength = 15;
-constexpr int kEsc = 27;
 
 // Runs of one character, left to right.
 std::string runs(std::initializer_list<std::pair<int, char>> parts) {

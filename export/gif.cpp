@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "display/pixels.h"
-#include "engine/render.h"
+#include "display/picture.h"
 #include "export/save.h"
 
 namespace zx {
@@ -35,8 +35,6 @@ constexpr int startbits = 8;  // bits per pixel, the LZW minimum code size
 constexpr uint16_t intstart[5] = {0, 4, 2, 1, 0};
 constexpr uint16_t intinc[5] = {8, 8, 4, 2, 1};
 constexpr int kPasses = 5;
-
-constexpr unsigned kDacReadIndex = 0x3C7, kDacData = 0x3C9;
 
 constexpr size_t kTestBytes = 100;    // a counted string of up to 97 pixels
 constexpr size_t kStoreBytes = 24000;

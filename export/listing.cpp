@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 
 namespace zx {
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 #include "export/gif.h"
 
 namespace zx {
@@ -75,19 +75,6 @@ void save2gif() {
   }
   if (first) drawtext(first, kMessageColumn, 14, att, 0);
   if (second) drawtext(second, kMessageColumn, 15, att, 0);
-}
-
-void altgetpixelmessage() {
-  printout("\n\nThank you for using this program.");
-  if (altgetpixel) {
-    printout("\nAlternate pixel-reading function was selected; hope it worked. If not,");
-    printout("\n   fire up your favorite screen-grabber :-)\n\n\n");
-  } else {
-    printout("\nCertain video chips may require an alternate pixel-reading function in");
-    printout("\n   order to produce accurate GIF files. If you find that your GIF files");
-    printout("\n   are corrupted, you can try entering a %cg%c switch at the command", '"', '"');
-    printout("\n   line,     i.e.     %czorpinex g%c\n\n\n", '"', '"');
-  }
 }
 
 }  // namespace zx

@@ -1,4 +1,4 @@
-// The save command, the numbered file names and the farewell text.
+// The save command and the numbered file names.
 #pragma once
 
 namespace zx {
@@ -7,6 +7,5 @@ extern char gifname[13];
 
 void save2gif();
 void getfile();
-void altgetpixelmessage();
 
 }  // namespace zx

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/driver.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "program/driver.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "pc/adapter.h"
 #include "pc/font.h"

@@ -4,17 +4,17 @@
 // the selection screen the user leafs through both pages until Esc.
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/planar.h"
 #include "screens/help.h"
+#include "platform/keys.h"
 
 namespace zx {
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27, kBackspace = 8;
 constexpr int kBell = 7;
 
 struct Line {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/conio.h"
+#include "platform/conio.h"
 #include "display/modes.h"
 #include "display/planar.h"
 #include "engine/mapstep.h"

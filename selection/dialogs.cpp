@@ -2,19 +2,18 @@
 
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
 #include "entry/floatinput.h"
 #include "selection/user.h"
+#include "platform/keys.h"
+#include "platform/colors.h"
 
 namespace zx {
 
 namespace {
 
-constexpr int kF6 = 0x4000, kEsc = 0x011B;
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightGreen = 10, kLightCyan = 11;
-constexpr int kYellow = 14;
 constexpr int kFieldLength = 9;
 
 // What distinguishes the two boxes.
@@ -52,11 +51,11 @@ bool pointbox(const Box& box, double& mx, double& my, double& mr) {
   bool commit = false;
   for (;;) {
     const int key = bioskey(0);
-    if (key == kF6) {
+    if (key == kF6Key) {
       commit = true;
       break;
     }
-    if (key == kEsc) break;
+    if (key == kEscKey) break;
   }
   if (commit) {
     const double values[3] = {xt, yt, rt};

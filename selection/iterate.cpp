@@ -3,21 +3,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
 #include "engine/mapstep.h"
-#include "engine/render.h"
+#include "display/picture.h"
 #include "entry/floatinput.h"
 #include "selection/user.h"
+#include "platform/keys.h"
+#include "platform/colors.h"
 
 namespace zx {
 
 namespace {
 
-constexpr int kF3 = 0x3D00, kF6 = 0x4000, kEsc = 0x011B;
-constexpr int kBlack = 0, kBlue = 1, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11;
-constexpr int kYellow = 14;
 constexpr int kFieldLength = 9;
 
 // A screen position of the plot square, kept as a whole number in a double:
@@ -50,8 +49,8 @@ void counter(int n) {
 bool accepted() {
   for (;;) {
     const int key = bioskey(0);
-    if (key == kF6) return true;
-    if (key == kEsc) return false;
+    if (key == kF6Key) return true;
+    if (key == kEscKey) return false;
   }
 }
 
@@ -98,8 +97,8 @@ void iterate() {
 
   while (!(size > kEscape) && n < iterations) {
     const int key = bioskey(0);
-    if (key == kEsc) break;
-    if (key != kF3) continue;
+    if (key == kEscKey) break;
+    if (key != kF3Key) continue;
 
     ++n;
     size = mapstep(x, y, p, half);

@@ -2,25 +2,19 @@
 
 #include <cstdio>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/planar.h"
 #include "screens/help.h"
 #include "selection/dialogs.h"
 #include "selection/iterate.h"
+#include "platform/keys.h"
+#include "platform/colors.h"
 
 namespace zx {
 
 namespace {
-
-// Key words of the selection screen's loop.
-constexpr int kF1 = 0x3B00, kF2 = 0x3C00, kF4 = 0x3E00, kF5 = 0x3F00, kF7 = 0x4100;
-constexpr int kEsc = 0x011B;
-
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightGrey = 7;
-constexpr int kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12;
-constexpr int kLightMagenta = 13, kYellow = 14;
 
 // One menu line: 80 cells, blank-padded, with up to two entries.
 void menuline(int row, const char* left, const char* right) {
@@ -137,23 +131,23 @@ void user() {
   buildscreen();
   for (;;) {
     switch (bioskey(0)) {
-      case kF1:
+      case kF1Key:
         help();
         buildscreen();  // the plotted orbit points are gone
         break;
-      case kF2:
+      case kF2Key:
         iterate();
         break;
-      case kF4:
+      case kF4Key:
         invcirc();
         break;
-      case kF5:
+      case kF5Key:
         tset();
         break;
-      case kF7:
+      case kF7Key:
         helpflag = 0;
         return;
-      case kEsc:
+      case kEscKey:
         // Back out: no picture, and the next form must work on the text
         // console with no target set left over.
         helpflag = 0;

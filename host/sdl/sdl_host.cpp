@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "host/png.h"
-#include "host/run.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keyinput.h"
 #include "host/sdl/presenter.h"
@@ -349,27 +350,43 @@ bool displayAvailable() {
   return state == 1;
 }
 
-int runWindowed(const HostOptions& options, pc::Machine& machine) {
+namespace {
+
+// SDL itself goes last, after the window and the sound device.
+struct SdlQuit {
+  ~SdlQuit() { SDL_Quit(); }
+};
+
+// The window, the signal handlers and SDL itself, for as long as the
+// program runs in it.
+class Window final : public WindowSession {
+ public:
+  std::string open(const HostOptions& options, pc::Machine& machine) {
+    if (std::string err = backend_.open(options, machine); !err.empty()) return err;
+    signals_.emplace();
+    backend_.presentNow(machine);
+    return "";
+  }
+  pc::Host& host() override { return backend_; }
+
+ private:
+  SdlQuit quit_;
+  SdlHost backend_;
+  std::optional<StopSignals> signals_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSession> openWindow(const HostOptions& options, pc::Machine& machine,
+                                          std::string& error) {
   if (!displayAvailable()) {
-    std::fprintf(stderr,
-                 "zorpinex: no display to open a window on; run with --headless for a run "
-                 "without one\n");
-    return 2;
+    error = "no display to open a window on; run with --headless for a run without one";
+    return nullptr;
   }
-  int status;
-  {
-    SdlHost backend;
-    if (std::string err = backend.open(options, machine); !err.empty()) {
-      std::fprintf(stderr, "zorpinex: %s\n", err.c_str());
-      SDL_Quit();
-      return 2;
-    }
-    StopSignals signals;
-    backend.presentNow(machine);
-    status = runProgram(machine, backend, options.programArgs);
-  }
-  SDL_Quit();
-  return status;
+  auto window = std::make_unique<Window>();
+  error = window->open(options, machine);
+  if (!error.empty()) return nullptr;
+  return window;
 }
 
 }  // namespace host

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/palette.h"
 #include "display/pixels.h"
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 #include "export/listing.h"
 #include "tests/support/pcfixture.h"
 

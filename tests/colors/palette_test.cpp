@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/palette.h"
 #include "display/pixels.h"

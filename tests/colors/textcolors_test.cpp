@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/palette.h"
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

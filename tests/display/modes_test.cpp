@@ -1,7 +1,7 @@
 // The VESA probe and the mode switch.
 #include "display/modes.h"
 
-#include "app/params.h"
+#include "params/params.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // window with its cache.
 #include "display/pixels.h"
 
-#include "app/params.h"
-#include "display/bios.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "tests/support/pcfixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 #include "tests/support/pcfixture.h"

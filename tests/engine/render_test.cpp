@@ -1,7 +1,7 @@
 // The picture renderer against the plain loop written out here from the
 // algorithm, on every vector path this processor has and with the work
 // spread over threads; and what the screen, keyboard and speaker see.
-#include "engine/render.h"
+#include "display/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 #include "engine/mapstep.h"
 #include "engine/render_kernel.h"
-#include "engine/threads.h"
+#include "display/picture.h"
 #include "pc/keymap.h"
 #include "tests/support/pcfixture.h"
 

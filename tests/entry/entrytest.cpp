@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "host/png.h"
 #include "pc/keymap.h"

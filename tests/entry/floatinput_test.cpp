@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conio.h"
-#include "app/params.h"
+#include "platform/conio.h"
+#include "params/params.h"
 #include "display/planar.h"
 #include "entry/floatinput.h"
 #include "entrytest.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "entry/form.h"
 #include "entrytest.h"
 

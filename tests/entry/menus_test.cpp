@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
-#include "display/menus.h"
+#include "params/params.h"
+#include "screens/menus.h"
 #include "display/modes.h"
 #include "entrytest.h"
 

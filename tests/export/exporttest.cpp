@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "export/gif.h"
 #include "export/save.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/pixels.h"
 #include "export/gif.h"
 #include "export/save.h"

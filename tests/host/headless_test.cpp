@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/conio.h"
+#include "platform/conio.h"
 #include "display/modes.h"
 #include "display/planar.h"
 #include "images.h"

@@ -1,8 +1,8 @@
 // Start-up: the command-line switch, the coprocessor check and the font.
-#include "app/driver.h"
+#include "program/driver.h"
 
-#include "app/params.h"
-#include "display/bios.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

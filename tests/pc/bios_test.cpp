@@ -1,7 +1,7 @@
 // The video BIOS, its VESA extension and the equipment word.
 #include <cstring>
 
-#include "display/bios.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "tests/support/pcfixture.h"
 

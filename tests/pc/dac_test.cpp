@@ -1,5 +1,5 @@
 // The colour registers through their ports and the BIOS block load.
-#include "display/bios.h"
+#include "platform/bios.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Keyboard, console library, speaker and time as the screens use them.
-#include "app/conio.h"
+#include "platform/conio.h"
 #include "pc/keymap.h"
 #include "tests/support/pcfixture.h"
 

@@ -2,7 +2,7 @@
 // access, however wrong, reaches outside the models.
 #include <random>
 
-#include "display/bios.h"
+#include "platform/bios.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

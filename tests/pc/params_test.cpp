@@ -1,5 +1,5 @@
 // The parameter set's start values, defaults and enforced ranges.
-#include "app/params.h"
+#include "params/params.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Standard output is the console teletype: text mode keeps each cell's
 // attribute, mode 13h draws the 8 x 8 characters in the console's colour.
-#include "app/conio.h"
-#include "display/bios.h"
+#include "platform/conio.h"
+#include "platform/bios.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

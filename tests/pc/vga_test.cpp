@@ -1,6 +1,6 @@
 // The VGA model: planes, latches and the graphics controller; mode 13h
 // memory; the VESA windows A (stores) and B (loads).
-#include "display/bios.h"
+#include "platform/bios.h"
 #include "tests/support/pcfixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "cells.h"
 #include "host/png.h"
 #include "pc/machine.h"

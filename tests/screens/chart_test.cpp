@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "cells.h"
 #include "pc/machine.h"
 #include "screens/chart.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "cells.h"
 #include "pc/machine.h"
 #include "screens/help.h"

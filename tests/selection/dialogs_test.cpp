@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "selection/dialogs.h"
 #include "selection/user.h"
 #include "tests/selection/screen16.h"

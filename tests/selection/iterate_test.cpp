@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "selection/iterate.h"
 #include "selection/user.h"
 #include "tests/selection/screen16.h"

@@ -1,6 +1,6 @@
 // Headless pictures of the selection screen, an orbit and both dialogs, for
 // looking at by eye (written to /tmp).
-#include "app/params.h"
+#include "params/params.h"
 #include "selection/user.h"
 #include "tests/selection/screen16.h"
 

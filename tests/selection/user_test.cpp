@@ -2,7 +2,7 @@
 // its key loop.
 #include <vector>
 
-#include "app/params.h"
+#include "params/params.h"
 #include "display/modes.h"
 #include "selection/user.h"
 #include "tests/selection/screen16.h"

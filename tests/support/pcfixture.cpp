@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/driver.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "program/driver.h"
+#include "params/params.h"
+#include "platform/bios.h"
 #include "display/modes.h"
 #include "host/png.h"
 #include "pc/keymap.h"

@@ -1,4 +1,4 @@
-#include "display/bios.h"
+#include "platform/bios.h"
 
 #include "pc/machine.h"
 

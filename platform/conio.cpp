@@ -1,4 +1,4 @@
-#include "app/conio.h"
+#include "platform/conio.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,5 +5,7 @@
 namespace zx {
 
 [[noreturn]] void quitprogram();
+// The farewell text, which also says whether the BIOS pixel reader was chosen.
+void altgetpixelmessage();
 
 }  // namespace zx

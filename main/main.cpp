@@ -4,12 +4,11 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/threads.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
-#include "host/run.h"
 #include "host/sdl/sdl_host.h"
+#include "main/run.h"
 #include "pc/adapter.h"
 #include "pc/font.h"
 #include "pc/machine.h"
@@ -74,18 +73,22 @@ int main(int argc, char** argv) {
     if (!log) return hostError("cannot write log " + opt.logFile);
   }
 
-  zx::setrenderthreads(opt.threads);
   pc::MachineSettings settings;
   settings.fpu = !opt.noFpu;
   settings.consoleColor = uint8_t(opt.consoleColor);
   auto machine = std::make_unique<pc::Machine>(*pc::findAdapter(opt.adapter), *fonts, settings);
 
+  zx::ProgramSettings program;
+  program.renderthreads = opt.threads;
   int status;
   if (opt.headless) {
     host::HeadlessHost backend(std::move(script), log);
-    status = host::runProgram(*machine, backend, opt.programArgs);
+    status = host::runProgram(*machine, backend, opt.programArgs, program);
   } else {
-    status = host::runWindowed(opt, *machine);
+    std::string err;
+    auto window = host::openWindow(opt, *machine, err);
+    if (!window) return hostError(err);
+    status = host::runProgram(*machine, window->host(), opt.programArgs, program);
   }
   if (log && std::fclose(log) != 0) return hostError("cannot write log " + opt.logFile);
   return status;

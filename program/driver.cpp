@@ -1,25 +1,24 @@
-#include "app/driver.h"
+#include "program/driver.h"
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "display/bios.h"
-#include "display/menus.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "platform/bios.h"
+#include "screens/menus.h"
 #include "display/modes.h"
 #include "display/palette.h"
-#include "engine/render.h"
+#include "display/picture.h"
 #include "entry/form.h"
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 #include "export/listing.h"
 #include "export/save.h"
 #include "screens/help.h"
 #include "screens/title.h"
 #include "selection/user.h"
+#include "platform/keys.h"
+#include "screens/quit.h"
+#include "pc/host.h"
 
 namespace zx {
-
-namespace {
-constexpr int kEnter = 13, kTab = 9;
-}
 
 int switchselectsbios(int argc, char** argv) {
   if (argc < 2 || !argv[1]) return 0;
@@ -49,7 +48,9 @@ void fetchfont() {
   font = FarPtr{r.x.bp, s.es};
 }
 
-void zorpinexmain(int argc, char** argv) {
+namespace {
+
+[[noreturn]] void mainloop(int argc, char** argv) {
   altgetpixel = switchselectsbios(argc, argv);
   if (!coprocessor()) exitprogram(1);
 
@@ -82,6 +83,28 @@ void zorpinexmain(int argc, char** argv) {
     }
     setmode(3);
   }
+}
+
+// The menus quit from the text screen; from a graphics screen the text mode
+// comes back first, or the farewell would be drawn into the picture.
+[[noreturn]] void quitfromoutside() {
+  Regs r{};
+  r.h.ah = 0x0F;  // current video mode
+  int86(0x10, &r, &r);
+  if (r.h.al != 3) setmode(3);
+  quitprogram();
+}
+
+}  // namespace
+
+void zorpinexmain(int argc, char** argv, const ProgramSettings& settings) {
+  setrenderthreads(settings.renderthreads);
+  try {
+    mainloop(argc, argv);
+  } catch (const pc::Exit& e) {
+    if (!e.quitRequest) throw;
+  }
+  quitfromoutside();
 }
 
 }  // namespace zx

@@ -1,14 +1,10 @@
-#include "entry/textcolors.h"
+#include "display/textcolors.h"
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "display/bios.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "platform/bios.h"
 
 namespace zx {
-
-namespace {
-constexpr unsigned kDacReadIndex = 0x3C7, kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
-}  // namespace
 
 void getansiforeground() {
   // Standard output draws in a colour of its own; write something and ask

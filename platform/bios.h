@@ -17,6 +17,10 @@ using pc::SegRegs;
 void int86(int n, Regs* in, Regs* out);
 void int86x(int n, Regs* in, Regs* out, SegRegs* seg);
 
+// The DAC's ports: the register to read next, the register to write next,
+// and the data port (red, green, blue in turn, the index advancing).
+constexpr unsigned kDacReadIndex = 0x3C7, kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
+
 void outportb(unsigned port, unsigned char value);
 unsigned char inportb(unsigned port);
 

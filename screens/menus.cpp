@@ -1,13 +1,14 @@
-#include "display/menus.h"
+#include "screens/menus.h"
 
 #include <iterator>
 #include <string>
 
-#include "app/conio.h"
-#include "app/params.h"
-#include "app/quit.h"
+#include "platform/conio.h"
+#include "params/params.h"
+#include "screens/quit.h"
 #include "display/modes.h"
 #include "display/pixels.h"
+#include "platform/keys.h"
 
 namespace zx {
 
@@ -18,7 +19,6 @@ constexpr int kLetterColumn = 20; // an option's letter, and the message line
 constexpr int kMessageRow = 19;
 constexpr int kContentWidth = 55;
 constexpr int kBlinkingYellow = 142;
-constexpr int kEsc = 27;
 constexpr unsigned kConfirmMs = 1000, kRefusalMs = 2000;
 
 // Code page 437 frame pieces.

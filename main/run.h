@@ -6,11 +6,13 @@
 
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "program/driver.h"
 
 namespace host {
 
 // Returns the exit status. The text screen goes to standard output, the
 // message of an abnormal end to standard error.
-int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::string>& args);
+int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::string>& args,
+               const zx::ProgramSettings& settings = {});
 
 }  // namespace host

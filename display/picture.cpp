@@ -1,0 +1,75 @@
+#include "display/picture.h"
+
+#include <thread>
+
+#include "display/pixels.h"
+#include "engine/engine.h"
+#include "params/params.h"
+#include "platform/conio.h"
+
+namespace zx {
+
+namespace {
+int g_threads = 0;
+}
+
+void setrenderthreads(int n) { g_threads = n < 0 ? 0 : n; }
+
+int renderthreads() {
+  if (g_threads > 0) return g_threads;
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? int(n) : 1;
+}
+
+render::PictureSpec currentspec() {
+  render::PictureSpec s;
+  s.xcorner = xcorner;
+  s.xside = xside;
+  s.ycorner = ycorner;
+  s.yside = yside;
+  s.h = h;
+  s.p = p;
+  s.iterations = iterations;
+  s.coloring = coloring == 2 ? render::Coloring::circle : render::Coloring::zmag;
+  s.icx = icx;
+  s.icy = icy;
+  s.icr = icr;
+  s.target = targetflag == 1;
+  s.tsx = tsx;
+  s.tsy = tsy;
+  s.tsr = tsr;
+  s.width = xres;
+  s.height = yres;
+  return s;
+}
+
+// The screen is only ever touched from here, on the program's own thread:
+// the workers hand back colour indices and never see the display.
+void vl() {
+  cls(120);
+  const render::PictureSpec spec = currentspec();
+  render::RenderSettings settings;
+  settings.threads = renderthreads();
+  settings.path = render::renderpath();
+  const int bottom = spec.height - 1;
+  render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
+    for (int row = 0; row < spec.height; ++row) plot(col, bottom - row, colours[row]);
+    // A key ends the picture after a whole column and stays waiting.
+    return !kbhit();
+  });
+  chord();
+}
+
+void chord() {
+  sound(220);
+  delay(100);
+  sound(277);
+  delay(100);
+  sound(329);
+  delay(100);
+  sound(440);
+  delay(100);
+  nosound();
+}
+
+}  // namespace zx

@@ -1,0 +1,24 @@
+// The program's entry: the command-line switch, the start-up checks and the
+// main loop. Host options have been taken out of argv already.
+#pragma once
+
+namespace zx {
+
+// What the program is told by whoever starts it, beside its own argument.
+struct ProgramSettings {
+  int renderthreads = 0;  // worker threads for pictures, 0 = one per core
+};
+
+int coprocessor();
+// The ROM's 8 x 16 character set into font, for every graphics-mode text
+// routine.
+void fetchfont();
+// Runs the program; ends by throwing pc::Exit (the process exit). A request
+// from outside to stop (the window closed, a terminating signal) ends it as
+// a quit from the menus does.
+[[noreturn]] void zorpinexmain(int argc, char** argv, const ProgramSettings& settings = {});
+// 1 when the first argument selects the BIOS pixel reader (its first or
+// second character is g or G).
+int switchselectsbios(int argc, char** argv);
+
+}  // namespace zx
