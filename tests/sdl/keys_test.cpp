@@ -86,7 +86,7 @@ TEST(KeyTable, AgreesWithTheVirtualKeyboard) {
     if (!row || (row->kind != host::KeyKind::Letter && row->kind != host::KeyKind::Text)) continue;
     for (unsigned m : {0u, S}) {
       const uint16_t w = host::keyWord(*row, m);
-      EXPECT_EQ(pc::asciiKeyWord(char(w & 0xFF)).value_or(0), w) << SDL_GetScancodeName(row->key);
+      EXPECT_EQ(pc::asciiKeyWord(char(w & 0xFF)).value_or(0), w) << row->code;
     }
     const char c = char(host::keyWord(*row, 0) & 0xFF);
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))

@@ -1,0 +1,48 @@
+#!/bin/bash
+# Every folder may include only its own layer and the layers below it:
+#   pc/          the virtual PC: nothing above it
+#   engine/      pictures and GIF files from a description: nothing but itself
+#   host/        back ends: the virtual PC only, never the program
+#   platform/ params/ display/ screens/ entry/ selection/ export/ program/
+#                the program: never a back end, SDL or the entry point
+#   main/        the entry point: anything
+# Prints each include that breaks this and exits 1; exits 0 when there is none.
+set -u
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$root" || exit 2
+
+program='platform params display screens entry selection export program'
+allowed() {  # folder of the includer, included path
+  local from=$1 inc=$2 top=${2%%/*}
+  case $from in
+    pc) [ "$top" = pc ] ;;
+    engine) [ "$top" = engine ] ;;
+    host) [ "$top" = host ] || [ "$top" = pc ] ;;
+    main) true ;;
+    *) case " $program " in
+         *" $from "*) [ "$top" != host ] && [ "$top" != main ] ;;
+         *) true ;;
+       esac ;;
+  esac
+}
+
+bad=0
+for from in pc engine host $program main; do
+  [ -d "$from" ] || continue
+  while IFS= read -r line; do
+    file=${line%%:*}
+    rest=${line#*:}
+    rest=${rest#*:}
+    if [[ $rest =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]]; then
+      inc=${BASH_REMATCH[1]}
+      # SDL is the window back end's alone.
+      if [[ $inc == SDL* || $inc == SDL2/* ]]; then
+        if [ "$from" != host ]; then echo "$file: includes $inc"; bad=1; fi
+        continue
+      fi
+      [[ $rest == *\"* ]] || continue  # other system headers are fine
+      if ! allowed "$from" "$inc"; then echo "$file: includes $inc"; bad=1; fi
+    fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$from" --include='*.h' --include='*.cpp' --include='*.c' --include='*.hpp')
+done
+exit $bad
