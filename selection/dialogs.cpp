@@ -5,16 +5,13 @@
 #include "platform/conio.h"
 #include "params/params.h"
 #include "display/planar.h"
-#include "entry/floatinput.h"
+#include "selection/pointbox.h"
 #include "selection/user.h"
-#include "platform/keys.h"
 #include "platform/colors.h"
 
 namespace zx {
 
 namespace {
-
-constexpr int kFieldLength = 9;
 
 // What distinguishes the two boxes.
 struct Box {
@@ -29,36 +26,13 @@ constexpr Box kInvariantCircle{"invariant circle point:", defaults::kIcx, defaul
 constexpr Box kTargetSet{"target set point:", defaults::kTsx, defaults::kTsy, defaults::kTsr,
                          15, kCyan};
 
-void text(const char* s, int col, int row) { drawtext16(s, col, row, kBlue, kLightCyan); }
-
 // Runs the box. On F6 the three (corrected) values are committed to the
 // members and shown in the status panel; on Esc nothing changes.
 bool pointbox(const Box& box, double& mx, double& my, double& mr) {
-  fillrect16(0, 0, 639, 63, kYellow);  // hides the function keys
-  fillrect16(360, 280, 600, 440, kLightCyan);
-  text(box.title, 49, 19);
-  text("(enter 0 - 3)", 52, 20);
-  text("x ===>", 49, 21);
-  const double xt = clamppoint(floatinput(56, 21, kFieldLength, box.defx));
-  text("y ===>", 49, 22);
-  const double yt = clamppoint(floatinput(56, 22, kFieldLength, box.defy));
-  text("(enter 0 - 0.5)", 52, 23);
-  text("r ===>", 49, 24);
-  const double rt = clampradius(floatinput(56, 24, kFieldLength, box.defr));
-  text("F6  - accept entries", 49, 26);
-  text("Esc - back out", 49, 27);
-
-  bool commit = false;
-  for (;;) {
-    const int key = bioskey(0);
-    if (key == kF6Key) {
-      commit = true;
-      break;
-    }
-    if (key == kEscKey) break;
-  }
+  const EnteredPoint e = enterpoint(box.title, box.defx, box.defy, true, box.defr);
+  const bool commit = acceptentries();
   if (commit) {
-    const double values[3] = {xt, yt, rt};
+    const double values[3] = {e.x, e.y, e.r};
     double* members[3] = {&mx, &my, &mr};
     for (int k = 0; k < 3; ++k) {
       *members[k] = values[k];
@@ -67,7 +41,7 @@ bool pointbox(const Box& box, double& mx, double& my, double& mr) {
       drawtext16(s, 66, box.firstrow + k, box.color, kBlack);
     }
   }
-  fillrect16(360, 280, 600, 440, kBlack);
+  closepointbox();
   return commit;
 }
 

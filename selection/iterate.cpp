@@ -8,7 +8,7 @@
 #include "display/planar.h"
 #include "engine/mapstep.h"
 #include "display/picture.h"
-#include "entry/floatinput.h"
+#include "selection/pointbox.h"
 #include "selection/user.h"
 #include "platform/keys.h"
 #include "platform/colors.h"
@@ -16,8 +16,6 @@
 namespace zx {
 
 namespace {
-
-constexpr int kFieldLength = 9;
 
 // A screen position of the plot square, kept as a whole number in a double:
 // an orbit far outside the square gives a position far outside the screen,
@@ -31,8 +29,6 @@ Position plotposition(double px, double py) {
   return {std::trunc(px * 80.0 + 40.0), 480.0 - std::trunc(py * 80.0 + 40.0)};
 }
 
-void text(const char* s, int col, int row) { drawtext16(s, col, row, kBlue, kLightCyan); }
-
 void value(const char* format, double v, int col, int row, int color) {
   char s[64];
   std::snprintf(s, sizeof s, format, v);
@@ -45,17 +41,8 @@ void counter(int n) {
   drawtext16(s, 49, 7, kLightCyan, kBlack);
 }
 
-// Waits for F6 or Esc; every other key is ignored.
-bool accepted() {
-  for (;;) {
-    const int key = bioskey(0);
-    if (key == kF6Key) return true;
-    if (key == kEscKey) return false;
-  }
-}
-
 void leave() {
-  fillrect16(360, 280, 600, 440, kBlack);
+  closepointbox();
   menubar();
 }
 
@@ -68,18 +55,11 @@ void iterate() {
   int n = 0;
 
   drawtext16("0000", 61, 7, kLightCyan, kBlack);  // the counter digits of the status strip
-  fillrect16(0, 0, 639, 63, kYellow);
-  fillrect16(360, 280, 600, 440, kLightCyan);
-  text("point to iterate:", 49, 19);
-  text("(enter 0 - 3)", 52, 20);
-  text("x ===>", 49, 21);
-  xtemp = clamppoint(floatinput(56, 21, kFieldLength, defaults::kXtemp));
-  text("y ===>", 49, 22);
-  ytemp = clamppoint(floatinput(56, 22, kFieldLength, defaults::kYtemp));
-  text("F6  - accept entries", 49, 26);
-  text("Esc - back out", 49, 27);
+  const EnteredPoint e = enterpoint("point to iterate:", defaults::kXtemp, defaults::kYtemp);
+  xtemp = e.x;
+  ytemp = e.y;
 
-  if (!accepted()) {
+  if (!acceptentries()) {
     leave();  // x, y and the plot stay as they were; no chord
     return;
   }
@@ -92,8 +72,8 @@ void iterate() {
   value("%f    ", y, 31, 7, kLightCyan);
   fillrect16(40, 120, 360, 440, kBlack);
   drawgrid();
-  text("F3  - iterate       ", 49, 26);
-  text("Esc - conclude iterating", 49, 27);
+  boxtext("F3  - iterate       ", 49, 26);
+  boxtext("Esc - conclude iterating", 49, 27);
 
   while (!(size > kEscape) && n < iterations) {
     const int key = bioskey(0);
