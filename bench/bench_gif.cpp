@@ -72,8 +72,7 @@ struct Rig {
     machine = std::make_unique<pc::Machine>(*pc::findAdapter("svga"), fonts);
     machine->setHost(&host);
     pc::setCurrent(machine.get());
-    zx::resetparameters();
-    zx::resetmodes();
+    zx::resetprogramstate();
     if (zx::initvesa() != 1) throw std::runtime_error("no VESA");
     zx::mode = 0x107;
     zx::setmode(zx::mode);

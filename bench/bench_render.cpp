@@ -195,19 +195,19 @@ int main(int argc, char** argv) {
     const int stride = std::max(1, int(double(steps) / 1.1e7));
     auto best = [](auto run) {
       double t = 1e30;
-      for (int k = 0; k < 3; ++k) t = std::min(t, run(k));
+      for (int attempt = 0; attempt < 3; ++attempt) t = std::min(t, run(attempt));
       return t;
     };
     std::vector<double> rref, r1, rsse, rall, q1, qsse, qall;
     for (int rep = 0; rep < reps; ++rep) {
       std::vector<uint8_t> sub(pixels);
       uint64_t substeps = 0;
-      const double tref = best([&](int k) {
+      const double perstep = best([&](int attempt) {
         const double t0 = seconds();
-        substeps = refcolumns(pic, (rep * 3 + k) % stride, stride, sub.data());
+        substeps = refcolumns(pic, (rep * 3 + attempt) % stride, stride, sub.data());
         return (seconds() - t0) / double(substeps);
       });
-      const double reference = 1 / tref;
+      const double reference = 1 / perstep;
       rref.push_back(reference);
 
       const double one = double(steps) / best([&](int) { return render(pic, fast, 1, img); });

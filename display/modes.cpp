@@ -6,17 +6,6 @@
 
 namespace zx {
 
-uint16_t modetable[kModeTableSize];
-int memoryblocks;
-FarPtr winfuncptr;
-long banksize;
-int locationshift;
-int bankshift;
-int activebank;
-long screentable[kScreenRows];
-Regs reg;
-SegRegs inreg;
-
 int initvesa() {
   VESABLOCK vb;
   FarPtr buf = transferbuffer();
@@ -98,17 +87,6 @@ void setmode(int newmode) {
   }
   const long pitch = newmode == 0x12 ? xres / 8 : xres;
   for (int i = 0; i < yres; ++i) screentable[i] = long(i) * pitch;
-}
-
-void resetmodes() {
-  std::memset(modetable, 0, sizeof modetable);
-  memoryblocks = 0;
-  winfuncptr = FarPtr{};
-  banksize = 0;
-  locationshift = bankshift = activebank = 0;
-  std::memset(screentable, 0, sizeof screentable);
-  std::memset(&reg, 0, sizeof reg);
-  std::memset(&inreg, 0, sizeof inreg);
 }
 
 }  // namespace zx

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "params/state.h"
 #include "platform/bios.h"
 
 namespace zx {
@@ -35,28 +36,22 @@ struct VESAMODE {
 static_assert(sizeof(VESABLOCK) == 262);
 static_assert(sizeof(VESAMODE) == 30);
 
-constexpr int kModeTableSize = 12;  // 11 mode numbers and the terminator
-constexpr int kScreenRows = 1024;
-
-extern uint16_t modetable[kModeTableSize];
-extern int memoryblocks;
-extern FarPtr winfuncptr;
-extern long banksize;
-extern int locationshift;
-extern int bankshift;
-extern int activebank;
-extern long screentable[kScreenRows];
+inline auto& modetable = state.modetable;
+inline int& memoryblocks = state.memoryblocks;
+inline FarPtr& winfuncptr = state.winfuncptr;
+inline long& banksize = state.banksize;
+inline int& locationshift = state.locationshift;
+inline int& bankshift = state.bankshift;
+inline int& activebank = state.activebank;
+inline auto& screentable = state.screentable;
 
 // The register blocks of every video BIOS request of the display layer.
-extern Regs reg;
-extern SegRegs inreg;
+inline Regs& reg = state.reg;
+inline SegRegs& inreg = state.inreg;
 
 // 1 when the VESA BIOS Extension answered and its window is usable.
 int initvesa();
 // Enters mode 3, 12h, 13h or one of the VESA 256-colour modes.
 void setmode(int mode);
-
-// Every variable of this part back to zero, as at program start.
-void resetmodes();
 
 }  // namespace zx

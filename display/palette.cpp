@@ -131,19 +131,19 @@ void setpalette(const signed char* buffer) {
 
 void cycle() {
   const signed char(&pal)[256][3] = palette[palflag];
-  int x = 0;
+  int shift = 0;
   while (!kbhit()) {
     // Register 0 is the background and stays black; 1..255 rotate as a ring.
     for (int z = 1; z <= 255; ++z) {
-      int y = z + x;
-      if (y > 255) y -= 255;
+      int from = z + shift;
+      if (from > 255) from -= 255;
       outportb(kDacWriteIndex, static_cast<unsigned char>(z));
-      outportb(kDacData, static_cast<unsigned char>(pal[y][0]));
-      outportb(kDacData, static_cast<unsigned char>(pal[y][1]));
-      outportb(kDacData, static_cast<unsigned char>(pal[y][2]));
+      outportb(kDacData, static_cast<unsigned char>(pal[from][0]));
+      outportb(kDacData, static_cast<unsigned char>(pal[from][1]));
+      outportb(kDacData, static_cast<unsigned char>(pal[from][2]));
     }
     delay(100);
-    if (++x == 255) x = 0;
+    if (++shift == 255) shift = 0;
   }
   getch();
 }

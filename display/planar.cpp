@@ -74,8 +74,8 @@ void fillrect16(int left, int top, int right, int bottom, int color) {
   graphicsregister(kModeRegister, 0);
 }
 
-void drawtext16(const char* string, int x, int y, int fore, int back) {
-  const int x0 = (x - 1) * 8, y0 = (y - 1) * 16;
+void drawtext16(const char* string, int col, int row, int fore, int back) {
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * 16;
   const int n = int(std::strlen(string));
   for (int r = 0; r < 16; ++r) {
     if (!rowok(y0 + r)) continue;
@@ -97,14 +97,14 @@ void drawtext16(const char* string, int x, int y, int fore, int back) {
   graphicsregister(kModeRegister, 0);
 }
 
-void drawtext(const char* string, int x, int y, int fore, int back) {
+void drawtext(const char* string, int col, int row, int fore, int back) {
   if (mode == 0x13) {
     // The console's own 8 x 8 characters, in the colour of standard output.
-    gotoxy(x, y);
+    gotoxy(col, row);
     printout("%s", string);
     return;
   }
-  const int x0 = (x - 1) * 8, y0 = (y - 1) * 16;
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * 16;
   const int n = int(std::strlen(string));
   for (int r = 0; r < 16; ++r)
     for (int k = 0; k < n; ++k) {

@@ -9,7 +9,7 @@ extern const unsigned char masktable[8];
 
 void plot16(int i, int j, int color);
 void fillrect16(int left, int top, int right, int bottom, int color);
-void drawtext16(const char* string, int x, int y, int fore, int back);
-void drawtext(const char* string, int x, int y, int fore, int back);
+void drawtext16(const char* string, int col, int row, int fore, int back);
+void drawtext(const char* string, int col, int row, int fore, int back);
 
 }  // namespace zx

@@ -19,7 +19,6 @@
 
 namespace zx {
 
-int saveflag = 0;
 int giffailalloc = 0;
 long gifwritelimit = -1;
 const unsigned char* gifpixels = nullptr;

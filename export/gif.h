@@ -1,9 +1,10 @@
 // The GIF87a encoder with its own LZW compressor.
 #pragma once
+#include "params/state.h"
 
 namespace zx {
 
-extern int saveflag;
+inline int& saveflag = state.saveflag;
 
 void creategif(int swidth, int sheight);
 void writeimage(int iwidth, int iheight);

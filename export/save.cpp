@@ -12,7 +12,6 @@
 
 namespace zx {
 
-char gifname[13] = "zorpin01.gif";
 
 namespace {
 constexpr int kDigit = 7;  // the file number in gifname

@@ -1,9 +1,10 @@
 // The save command and the numbered file names.
 #pragma once
+#include "params/state.h"
 
 namespace zx {
 
-extern char gifname[13];
+inline auto& gifname = state.gifname;
 
 void save2gif();
 void getfile();

@@ -40,8 +40,7 @@ inline std::unique_ptr<pc::Machine> boot(KeyHost& host) {
   auto m = std::make_unique<pc::Machine>(*pc::findAdapter("svga"), fonts);
   m->setHost(&host);
   pc::setCurrent(m.get());
-  zx::resetparameters();
-  zx::resetmodes();
+  zx::resetprogramstate();
   zx::fetchfont();  // as main does at start-up
   return m;
 }

@@ -2,24 +2,9 @@
 
 namespace zx {
 
-double xcorner, xside, ycorner, yside;
-double h, p;
-double iter;
-int iterations;
-int coloring;
-double icx, icy, icr;
-double tsx, tsy, tsr;
-int targetflag;
-double xtemp, ytemp;
-double x, y;
-int drawflag;
-int helpflag;
-int mode;
-int xres, yres;
-int palflag;
-pc::FarPtr font;
-int altgetpixel;
-int ansiforeground;
+ProgramState state;
+
+void resetprogramstate() { state = ProgramState{}; }
 
 namespace {
 double clampto(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -43,14 +28,6 @@ int iterationsfrom(double typed) {
   if (!(typed < double(limits::kIterationsMax) + 1.0)) return limits::kIterationsMax;
   if (!(typed >= double(limits::kIterationsMin))) return limits::kIterationsMin;
   return int(typed);
-}
-
-void resetparameters() {
-  xcorner = xside = ycorner = yside = h = p = iter = 0;
-  iterations = coloring = targetflag = drawflag = helpflag = 0;
-  icx = icy = icr = tsx = tsy = tsr = xtemp = ytemp = x = y = 0;
-  mode = xres = yres = palflag = altgetpixel = ansiforeground = 0;
-  font = pc::FarPtr{};
 }
 
 }  // namespace zx

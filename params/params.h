@@ -2,37 +2,39 @@
 // hand their results to one another, with the defaults the entry screens
 // offer and the ranges they enforce.
 #pragma once
+#include "params/state.h"
 #include "pc/regs.h"
 
 namespace zx {
 
 // Picture rectangle and map parameters (the parameter form).
-extern double xcorner, xside, ycorner, yside;
-extern double h, p;
-extern double iter;     // the iteration limit as typed
-extern int iterations;  // the limit used everywhere
+inline double &xcorner = state.xcorner, &xside = state.xside, &ycorner = state.ycorner,
+              &yside = state.yside;
+inline double &h = state.h, &p = state.p;
+inline double& iter = state.iter;           // the iteration limit as typed
+inline int& iterations = state.iterations;  // the limit used everywhere
 
 // Colouring and attractor points.
-extern int coloring;  // 1 Z-mag, 2 invariant circle, 0 before the first form
-extern double icx, icy, icr;
-extern double tsx, tsy, tsr;
-extern int targetflag;
+inline int& coloring = state.coloring;  // 1 Z-mag, 2 invariant circle, 0 before the first form
+inline double &icx = state.icx, &icy = state.icy, &icr = state.icr;
+inline double &tsx = state.tsx, &tsy = state.tsy, &tsr = state.tsr;
+inline int& targetflag = state.targetflag;
 
 // Orbit explorer.
-extern double xtemp, ytemp;
-extern double x, y;
+inline double &xtemp = state.xtemp, &ytemp = state.ytemp;
+inline double &x = state.x, &y = state.y;
 
 // Flow flags.
-extern int drawflag;
-extern int helpflag;
+inline int& drawflag = state.drawflag;
+inline int& helpflag = state.helpflag;
 
 // Display and start-up choices.
-extern int mode;
-extern int xres, yres;
-extern int palflag;
-extern pc::FarPtr font;  // the ROM's 8 x 16 character bitmaps
-extern int altgetpixel;
-extern int ansiforeground;
+inline int& mode = state.mode;
+inline int &xres = state.xres, &yres = state.yres;
+inline int& palflag = state.palflag;
+inline pc::FarPtr& font = state.font;  // the ROM's 8 x 16 character bitmaps
+inline int& altgetpixel = state.altgetpixel;
+inline int& ansiforeground = state.ansiforeground;
 
 // Defaults the entry screens offer, and the ranges they enforce.
 namespace defaults {
@@ -64,7 +66,5 @@ int iterationsfrom(double typed);
 double clamppoint(double v);
 double clampradius(double v);
 
-// Every variable back to its start value (zero), as at program start.
-void resetparameters();
 
 }  // namespace zx

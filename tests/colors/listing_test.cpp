@@ -150,9 +150,9 @@ TEST_P(ListingModes, FirstPageOfAnInvariantCirclePictureWaitsForItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ListingModes, ::testing::Values(0x13, 0x101, 0x103),
-                         [](const auto& info) {
+                         [](const auto& param) {
                            char name[16];
-                           std::snprintf(name, sizeof name, "mode%Xh", unsigned(info.param));
+                           std::snprintf(name, sizeof name, "mode%Xh", unsigned(param.param));
                            return std::string(name);
                          });
 

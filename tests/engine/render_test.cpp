@@ -246,9 +246,9 @@ TEST_P(RenderCases, MatchesThePlainLoop) {
 INSTANTIATE_TEST_SUITE_P(All, RenderCases,
                          ::testing::Combine(::testing::Range(0, int(std::size(kCases))),
                                             ::testing::ValuesIn(paths())),
-                         [](const auto& info) {
-                           return std::string(kCases[std::get<0>(info.param)].name) + "_" +
-                                  zx::render::pathname(std::get<1>(info.param));
+                         [](const auto& param) {
+                           return std::string(kCases[std::get<0>(param.param)].name) + "_" +
+                                  zx::render::pathname(std::get<1>(param.param));
                          });
 
 // The same picture whether one thread or several compute it.

@@ -140,9 +140,9 @@ TEST_P(GifModes, FileHoldsTheScreenAndTheColourRegisters) {
 INSTANTIATE_TEST_SUITE_P(Modes, GifModes,
                          ::testing::Values(ModeCase{0x13, 2}, ModeCase{0x101, 3}, ModeCase{0x103, 3},
                                            ModeCase{0x105, 4}, ModeCase{0x107, 5}),
-                         [](const auto& info) {
+                         [](const auto& param) {
                            char name[16];
-                           std::snprintf(name, sizeof name, "Mode%Xh", info.param.mode);
+                           std::snprintf(name, sizeof name, "Mode%Xh", param.param.mode);
                            return std::string(name);
                          });
 

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ParamsTest, EveryVariableStartsAtZero) {
-  zx::resetparameters();
+  zx::resetprogramstate();
   EXPECT_EQ(zx::coloring, 0);
   EXPECT_EQ(zx::targetflag, 0);
   EXPECT_EQ(zx::helpflag, 0);

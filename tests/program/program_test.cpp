@@ -100,7 +100,7 @@ TEST_P(DefaultPicture, DrawnSavedListedAndQuit) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, DefaultPicture,
                          ::testing::Values(ModeCase{"a", 320, 200}, ModeCase{"b", 640, 480}),
-                         [](const auto& info) { return info.param.width == 320 ? "vga13h" : "vesa101h"; });
+                         [](const auto& param) { return param.param.width == 320 ? "vga13h" : "vesa101h"; });
 
 TEST(Program, SwitchChangesTheFarewell) {
   RunResult r = runZorpinex(kStart + "<Esc>", {"g"});

@@ -203,8 +203,8 @@ TEST_P(Soak, AnyKeyAnywhere) {
               st.gifs, st.snapsCompared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, Soak, ::testing::ValuesIn(profiles()), [](const auto& info) {
-  std::string n = info.param;
+INSTANTIATE_TEST_SUITE_P(Profiles, Soak, ::testing::ValuesIn(profiles()), [](const auto& param) {
+  std::string n = param.param;
   for (char& c : n)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return n;

@@ -75,8 +75,7 @@ void PcTest::boot(const pc::AdapterProfile& profile, pc::MachineSettings setting
   machine_ = std::make_unique<pc::Machine>(*profile_, romFonts(), settings);
   machine_->setHost(&host);
   pc::setCurrent(machine_.get());
-  zx::resetparameters();
-  zx::resetmodes();
+  zx::resetprogramstate();
   zx::fetchfont();  // as main does at start-up
 }
 
