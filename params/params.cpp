@@ -7,7 +7,9 @@ ProgramState state;
 void resetprogramstate() { state = ProgramState{}; }
 
 namespace {
-double clampto(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+// Adding +0 turns a typed -0 into 0 and changes nothing else: -0 would
+// print as "-0.000000", one cell wider than the fields and panels hold.
+double clampto(double v, double lo, double hi) { return (v < lo ? lo : v > hi ? hi : v) + 0.0; }
 }  // namespace
 
 double clampxcorner(double v) { return clampto(v, limits::kXcornerMin, limits::kXcornerMax); }

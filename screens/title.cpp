@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/colors.h"
 #include "platform/conio.h"
 #include "display/modes.h"
 #include "display/planar.h"
@@ -73,9 +74,9 @@ void intro() {
   drawpicture();
   delay(500);
   // Each line centred on the 80 columns.
-  drawtext16("KESTRAL-DUNBOR  FRACTALS", 29, 2, 9, 0);
-  drawtext16("by its maintainers", 32, 4, 9, 0);
-  drawtext16("made for Linux by volunteers in 2026", 23, 23, 9, 0);
+  drawtext16("KESTRAL-DUNBOR  FRACTALS", 29, 2, kLightBlue, kBlack);
+  drawtext16("by its maintainers", 32, 4, kLightBlue, kBlack);
+  drawtext16("made in 2026 to study orbits of maps", 23, 23, kLightBlue, kBlack);
   (void)getch();
 }
 

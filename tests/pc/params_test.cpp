@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -52,3 +53,15 @@ TEST(ParamsTest, RangesOfTheOtherFields) {
 }
 
 }  // namespace
+
+// A typed -0 comes out of every clamp as 0, so it prints in the eight cells
+// the form and the panels hold ("0.000000", not "-0.000000").
+TEST(ParamsTest, MinusZeroBecomesZero) {
+  for (double (*clamp)(double) : {zx::clampxcorner, zx::clampycorner, zx::clampxside, zx::clampyside,
+                                  zx::clampstep, zx::clamppoint, zx::clampradius}) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%f", clamp(-0.0));
+    EXPECT_STRNE(s, "-0.000000");
+    EXPECT_FALSE(std::signbit(clamp(-0.0)));
+  }
+}
