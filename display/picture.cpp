@@ -47,13 +47,13 @@ render::PictureSpec currentspec() {
 // the workers hand back colour indices and never see the display.
 void vl() {
   cls(120);
-  const render::PictureSpec spec = currentspec();
+  const render::PictureSpec desc = currentspec();
   render::RenderSettings settings;
   settings.threads = renderthreads();
   settings.path = render::renderpath();
-  const int bottom = spec.height - 1;
-  render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
-    for (int row = 0; row < spec.height; ++row) plot(col, bottom - row, colours[row]);
+  const int bottom = desc.height - 1;
+  render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
+    for (int row = 0; row < desc.height; ++row) plot(col, bottom - row, colours[row]);
     // A key ends the picture after a whole column and stays waiting.
     return !kbhit();
   });

@@ -19,12 +19,12 @@ struct RenderSettings {
   int rows = 0;
 };
 
-// The arithmetic's view of spec, for the band that settings name.
-Picture prepare(const PictureSpec& spec, const RenderSettings& settings = {});
+// The arithmetic's view of desc, for the band that settings name.
+Picture prepare(const PictureSpec& desc, const RenderSettings& settings = {});
 
 // take(col, colours) gets, for each column from 0 to width - 1 in order, the
 // band's colour indices from its lowest row up, on the calling thread only;
 // it returns false to stop. No worker runs once this returns.
-void renderpicture(const PictureSpec& spec, const RenderSettings& settings, const ColumnTake& take);
+void renderpicture(const PictureSpec& desc, const RenderSettings& settings, const ColumnTake& take);
 
 }  // namespace zx::render
