@@ -7,39 +7,43 @@
 namespace host {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptToken> script, FILE* log)
-    : script_(std::move(script)), log_(log) {}
+    : script_(script.begin(), script.end()), log_(log) {}
+
+pc::RgbImage snapImage(pc::Machine& m) {
+  pc::RgbImage img;
+  pc::ScreenOptions opt;
+  opt.cursorVisible = false;
+  pc::renderScreen(m, opt, img);
+  return img;
+}
 
 void HeadlessHost::scriptEnded() { throw pc::Exit{3, "key script ended"}; }
 
 void HeadlessHost::writeSnaps(pc::Machine& m) {
-  while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::Snap) {
-    pc::RgbImage img;
-    pc::ScreenOptions opt;
-    opt.cursorVisible = false;
-    pc::renderScreen(m, opt, img);
-    std::string err = writePng(script_[next_].file, img);
+  while (!script_.empty() && script_.front().kind == ScriptToken::Kind::Snap) {
+    std::string err = writePng(script_.front().file, snapImage(m));
     if (!err.empty()) throw pc::Exit{2, err};
-    ++next_;
+    script_.pop_front();
   }
 }
 
 void HeadlessHost::deliver(pc::Machine& m) {
-  m.keys().push(script_[next_].word);
-  ++next_;
+  m.keys().push(script_.front().word);
+  script_.pop_front();
   pollClockStarted_ = false;
   pollsWaiting_ = 0;
 }
 
 void HeadlessHost::waitKey(pc::Machine& m) {
   writeSnaps(m);
-  if (next_ >= script_.size()) scriptEnded();
+  if (script_.empty()) scriptEnded();
   deliver(m);
 }
 
 void HeadlessHost::pollKeys(pc::Machine& m) {
   if (!m.keys().empty()) return;
   ++pollsSinceTaken_;
-  size_t k = next_;
+  size_t k = 0;
   while (k < script_.size() && script_[k].kind == ScriptToken::Kind::Snap) ++k;
   if (k < script_.size() && script_[k].poll > 0) {
     // The key comes at its test; until then the program is simply busy.

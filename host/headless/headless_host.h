@@ -3,13 +3,18 @@
 // request. Deterministic: the same script gives the same run.
 #pragma once
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/headless/script.h"
 #include "pc/host.h"
+#include "pc/screen.h"
 
 namespace host {
+
+// The screen as a snap shows it: what the monitor shows, cursor hidden.
+pc::RgbImage snapImage(pc::Machine& m);
 
 class HeadlessHost : public pc::Host {
  public:
@@ -29,13 +34,19 @@ class HeadlessHost : public pc::Host {
   // So do this many tests in a row without the clock moving.
   static constexpr uint64_t kPollLimit = 200000000;
 
+ protected:
+  // What is left of the script, next token first; the tests' host feeds
+  // its keys through it.
+  std::deque<ScriptToken>& remaining() { return script_; }
+  const std::deque<ScriptToken>& remaining() const { return script_; }
+  void setNowMs(uint64_t ms) { now_ = ms; }
+
  private:
   void writeSnaps(pc::Machine& m);
   void deliver(pc::Machine& m);
   [[noreturn]] void scriptEnded();
 
-  std::vector<ScriptToken> script_;
-  size_t next_ = 0;
+  std::deque<ScriptToken> script_;
   FILE* log_;
   uint64_t now_ = 0;
   uint64_t pollsSinceTaken_ = 0;

@@ -148,7 +148,7 @@ class Cycle : public zxtest::PcTest {
   void runFrames(int palflag, int frames, uint16_t stopkey = 0x0F09) {
     zx::palflag = palflag;
     zx::setpalette(&zx::palette[palflag][0][0]);
-    host.polled.push_back({unsigned(frames + 1), stopkey});
+    host.addKey(stopkey, unsigned(frames + 1));
     zx::cycle();
   }
   // Register z in frame x.
@@ -161,12 +161,12 @@ TEST_F(Cycle, FramesRotateTheRingDownByOne) {
   };
   for (Case c : {Case{1, 0}, Case{1, 1}, Case{1, 254}, Case{1, 255}, Case{0, 7}, Case{4, 130}}) {
     SetUp();  // a fresh machine and clock for each case
-    host.now = 0;
+    host.setNowMs(0);
     runFrames(c.palflag, c.lastframe + 1);
     for (int z = 1; z <= 255; ++z)
       ASSERT_EQ(dacAt(pc(), z), entry(c.palflag, shown(z, c.lastframe)))
           << "palette " << c.palflag << " frame " << c.lastframe << " register " << z;
-    EXPECT_EQ(host.now, 100u * unsigned(c.lastframe + 1)) << "100 ms after every frame";
+    EXPECT_EQ(host.nowMs(), 100u * unsigned(c.lastframe + 1)) << "100 ms after every frame";
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(Cycle, StopsAtOnceWhenAKeyIsWaitingAndConsumesIt) {
   pc().keys().push(0x1C0D);
   zx::cycle();
   EXPECT_EQ(dacAt(pc(), 9), (Rgb{1, 2, 3})) << "no frame drawn";
-  EXPECT_EQ(host.now, 0u);
+  EXPECT_EQ(host.nowMs(), 0u);
   EXPECT_TRUE(pc().keys().empty());
   EXPECT_EQ(zx::kbhit(), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(Cycle, TabStopsAndIsConsumedLeavingTheNextKey) {
   runFrames(1, 5, 0x0F09);
   EXPECT_TRUE(pc().keys().empty());
   EXPECT_EQ(zx::kbhit(), 0);
-  host.keys.push_back(0x0F09);
+  host.addKey(0x0F09);
   EXPECT_EQ(zx::getch(), 9) << "the next Tab is the one that saves";
 }
 
@@ -211,7 +211,7 @@ TEST_F(Cycle, LeavesRegisterZeroAndBlackPixelsAlone) {
   zx::setpalette(&zx::palette[3][0][0]);
   pc().out(0x3C8, 0);  // register 0 marked, so any write to it shows
   pc().out(0x3C9, 5), pc().out(0x3C9, 6), pc().out(0x3C9, 7);
-  host.polled.push_back({40, 0x011B});
+  host.addKey(0x011B, 40);
   zx::cycle();
   EXPECT_EQ(dacAt(pc(), 0), (Rgb{5, 6, 7}));
   EXPECT_EQ(pc().vga().readPixel(0, 0), 0);

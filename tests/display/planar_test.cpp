@@ -121,9 +121,9 @@ TEST_F(PlanarTest, DrawTextInMode13GoesThroughTheConsole) {
   EXPECT_EQ(pc().vga().readPixel(16, 16), 120);
 }
 
-// Screens as a user sees them, for looking at: a text screen with the box
-// characters and a mode-12h screen drawn with the planar routines.
-TEST_F(PlanarTest, Snapshots) {
+// A text screen with the box characters and a blinking letter, and a
+// mode-12h screen drawn with the planar routines, against their goldens.
+TEST_F(PlanarTest, TextAndPlanarScreensMatchTheirGoldens) {
   zx::setmode(3);
   zx::textcolor(13);
   zx::textbackground(4);
@@ -147,8 +147,7 @@ TEST_F(PlanarTest, Snapshots) {
   zx::textcolor(142);
   zx::gotoxy(15, 11);
   zx::cprintf("b");
-  const std::string dir = ::testing::TempDir();
-  zxtest::writeSnap(pc(), dir + "/zx-text.png");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "display/text-boxes"));
 
   zx::setmode(0x12);
   zx::fillrect16(-1, -1, 640, 480, 1);
@@ -159,8 +158,7 @@ TEST_F(PlanarTest, Snapshots) {
   zx::drawtext16("\xBA F1 Help \xB3\xE0\xE1\xBA", 2, 3, 15, 1);
   zx::drawtext16("\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC", 2, 4, 15, 1);
   zx::drawtext16(" x = 1.470269 ", 47, 20, 1, 11);
-  zxtest::writeSnap(pc(), dir + "/zx-mode12.png");
-  SUCCEED() << "snapshots in " << dir;
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "display/planar-mode12"));
 }
 
 }  // namespace

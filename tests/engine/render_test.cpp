@@ -289,9 +289,8 @@ TEST_F(RenderTest, KeyStopsAfterTheColumn) {
     const Picture& ref = referencepicture(index);
     zx::setrenderthreads(threads);
     host.events.clear();
-    host.now = 0;
-    host.testsSinceTaken = 0;
-    host.polled.push_back({5, *pc::asciiKeyWord('q')});  // seen by the 5th test
+    host.setNowMs(0);
+    host.addKey(*pc::asciiKeyWord('q'), 5);  // seen by the 5th test
     zx::vl();
     EXPECT_EQ(differences(ref, 0, 5), "") << threads << " threads";
     int notclear = 0;
@@ -349,7 +348,7 @@ TEST_F(RenderTest, ExitFromTheKeyTestLeavesNothingRunning) {
 }
 
 TEST_F(RenderTest, ChordIsFourTonesThenSilence) {
-  host.now = 1000;
+  host.setNowMs(1000);
   zx::chord();
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound 220 @1000", "sound 277 @1100", "sound 329 @1200",
                                                 "sound 440 @1300", "nosound @1400"}));

@@ -19,7 +19,7 @@ class FloatInputTest : public EntryTest {
  protected:
   void SetUp() override {
     EntryTest::SetUp();
-    spy.onDelay = [this](unsigned ms) { pauses.push_back(ms); };
+    host.onDelay = [this](unsigned ms) { pauses.push_back(ms); };
     zx::coloring = 1;
     zx::textattr(0x31);  // blue on cyan, as the form sets it
   }
@@ -65,13 +65,13 @@ TEST_F(FloatInputTest, TypedTextsGiveTheirValues) {
   };
   for (const Entry& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.keys)));
-    spy.keys.clear();
-    spy.events.clear();
+    host.setKeys({});
+    host.events.clear();
     pauses.clear();
     keys(c.keys);
     EXPECT_EQ(zx::floatinput(kCol, kRow, kLength, deflt), c.expected);
-    EXPECT_TRUE(spy.keys.empty()) << "keys left over";
-    EXPECT_EQ(spy.beeps(), 2 * c.rejected);
+    EXPECT_EQ(host.keysLeft(), 0u) << "keys left over";
+    EXPECT_EQ(host.beeps(), 2 * c.rejected);
     EXPECT_EQ(pauses, std::vector<unsigned>(size_t(c.rejected), 1000u));
   }
 }
@@ -86,7 +86,7 @@ TEST_F(FloatInputTest, EnterFirstReturnsTheDefaultItselfNotItsDisplay) {
 TEST_F(FloatInputTest, ExtendedKeysSendAZeroThenTheirScanCodeThroughTheFilter) {
   // F7 gives 0 and 41h ('A'), both ignored; Alt+B gives 0 and 30h, which
   // passes the filter as the digit 0.
-  spy.keys = {0x0231, entrytest::kF7, 0x3000, entrytest::kEnter};
+  host.setKeys({0x0231, entrytest::kF7, 0x3000, entrytest::kEnter});
   EXPECT_EQ(zx::floatinput(kCol, kRow, kLength, 2.0), 10.0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(FloatInputTest, TextModeDisplayInTheCallersAttribute) {
   EXPECT_EQ(pc().cursorCol(), kCol - 1);
 
   // The first character wipes 27 cells after itself; later ones stand alone.
-  spy.keys.clear();
+  host.setKeys({});
   keys("78");
   typeAndStop(kCol, kRow, kLength, 0.739);
   EXPECT_EQ(textAt(pc(), kCol, kRow, 30), "78" + std::string(26, ' ') + "XX");
@@ -124,14 +124,14 @@ TEST_F(FloatInputTest, TextModeDisplayInTheCallersAttribute) {
   EXPECT_EQ(pc().textAttr(kCol - 1 + 28, kRow - 1), 0x07);
 
   // Erased back to empty: the default again, with four decimals.
-  spy.keys.clear();
+  host.setKeys({});
   keys("78\b\b");
   typeAndStop(kCol, kRow, kLength, 0.739);
   EXPECT_EQ(textAt(pc(), kCol, kRow, 28), "0.7390 [default] " + std::string(11, ' '));
   EXPECT_EQ(pc().cursorCol(), kCol - 1);
 
   // One Backspace of two: a blank over the second character only.
-  spy.keys.clear();
+  host.setKeys({});
   keys("78\b");
   typeAndStop(kCol, kRow, kLength, 0.739);
   EXPECT_EQ(textAt(pc(), kCol, kRow, 3), "7  ");
@@ -141,11 +141,11 @@ TEST_F(FloatInputTest, TextModeDisplayInTheCallersAttribute) {
 TEST_F(FloatInputTest, TextModeRejectionShowsTheMessageForOneSecond) {
   std::string shown;
   uint64_t beepsAt = 0;
-  spy.onDelay = [&](unsigned ms) {
+  host.onDelay = [&](unsigned ms) {
     shown = textAt(pc(), kCol, kRow, 19);
     EXPECT_EQ(ms, 1000u);
-    ASSERT_EQ(spy.beeps(), 2);
-    beepsAt = spy.events.back().ms;
+    ASSERT_EQ(host.beeps(), 2);
+    beepsAt = host.events.back().ms;
   };
   keys("1.2.3\r");
   typeAndStop(kCol, kRow, kLength, 0.739);
@@ -154,7 +154,7 @@ TEST_F(FloatInputTest, TextModeRejectionShowsTheMessageForOneSecond) {
   EXPECT_EQ(pc().textAttr(kCol - 1, kRow - 1), 0x31);
   // The next attempt's default covers the whole message.
   EXPECT_EQ(textAt(pc(), kCol, kRow, 19), "0.739000 [default] ");
-  EXPECT_EQ(spy.now, 1000u);
+  EXPECT_EQ(host.nowMs(), 1000u);
 }
 
 TEST_F(FloatInputTest, GraphicsModeDrawsBlueOnLightCyan) {
@@ -169,7 +169,7 @@ TEST_F(FloatInputTest, GraphicsModeDrawsBlueOnLightCyan) {
   EXPECT_EQ(graphicsColours(col, row, 19), (std::set<int>{1, 11}));
 
   // The first character wipes 17 cells after itself.
-  spy.keys.clear();
+  host.setKeys({});
   keys("3.");
   typeAndStop(col, row, length, 2.5);
   EXPECT_EQ(graphicsTextAt(col, row, 2), "3.");
@@ -177,29 +177,29 @@ TEST_F(FloatInputTest, GraphicsModeDrawsBlueOnLightCyan) {
   EXPECT_EQ(graphicsTextAt(col + 19, row, 1, 4), "X");
 
   // Erased back to empty: six decimals, as at the start.
-  spy.keys.clear();
+  host.setKeys({});
   keys("3.\b\b");
   typeAndStop(col, row, length, 2.5);
   EXPECT_EQ(graphicsTextAt(col, row, 19), "2.500000 [default] ");
 
   // Eight characters at most in a field of 9.
-  spy.keys.clear();
+  host.setKeys({});
   keys("123456789\r");
   EXPECT_EQ(zx::floatinput(col, row, length, 2.5), 12345678.0);
 
   std::string shown;
   std::set<int> colours;
-  spy.onDelay = [&](unsigned) {
+  host.onDelay = [&](unsigned) {
     shown = graphicsTextAt(col, row, 17);
     colours = graphicsColours(col, row, 17);
   };
-  spy.keys.clear();
-  spy.events.clear();
+  host.setKeys({});
+  host.events.clear();
   keys("..\r\r");
   EXPECT_EQ(zx::floatinput(col, row, length, 2.5), 2.5);
   EXPECT_EQ(shown, "Not a valid float");
   EXPECT_EQ(colours, (std::set<int>{1, 11}));
-  EXPECT_EQ(spy.beeps(), 2);
+  EXPECT_EQ(host.beeps(), 2);
 }
 
 }  // namespace

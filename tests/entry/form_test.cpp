@@ -46,7 +46,7 @@ TEST_F(FormTest, EnterEverywhereGivesTheExamplePicture) {
   EXPECT_EQ(zx::iter, 256.0);
   EXPECT_EQ(zx::iterations, 256);
   EXPECT_EQ(zx::coloring, 1);
-  EXPECT_EQ(spy.beeps(), 0);
+  EXPECT_EQ(host.beeps(), 0);
 }
 
 struct Correction {
@@ -79,7 +79,7 @@ TEST_F(FormTest, FieldsAreCorrectedIntoRange) {
   };
   for (const Correction& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " " + ::testing::PrintToString(std::string(c.typed)));
-    spy.keys.clear();
+    host.setKeys({});
     std::vector<std::string> typed(7);
     typed[size_t(c.field)] = c.typed;
     keys(fields(typed) + "aa");
@@ -163,7 +163,7 @@ TEST_F(FormTest, ScreenWithItsBackdropBoxHintsAndChoice) {
   EXPECT_EQ(attr(29, 14), 0xBE);
   EXPECT_EQ(attr(29, 13), 0x31);
   EXPECT_EQ(pc().cursorShape(), 0x2000);
-  snap("form");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "entry/form"));
 }
 
 TEST_F(FormTest, ChoicesTakeUpperCaseAndBeepAtAnythingElse) {
@@ -171,7 +171,7 @@ TEST_F(FormTest, ChoicesTakeUpperCaseAndBeepAtAnythingElse) {
   zx::inputscreen();
   EXPECT_EQ(zx::coloring, 1);
   EXPECT_EQ(pc().textAttr(28, 12), 0xBE);  // the a of row 13
-  EXPECT_EQ(spy.beeps(), 2 * 5);  // Esc at the accept prompt only beeps
+  EXPECT_EQ(host.beeps(), 2 * 5);  // Esc at the accept prompt only beeps
 }
 
 TEST_F(FormTest, StartOverClearsTheEntryAndDrawsInTextModeAgain) {
@@ -187,7 +187,7 @@ TEST_F(FormTest, StartOverClearsTheEntryAndDrawsInTextModeAgain) {
   EXPECT_EQ(textAt(pc(), 17, 16, 4), n(4, '\xC4'));
   EXPECT_EQ(textAt(pc(), 17, 17, 20), "p = h: Heun's method");
 
-  spy.keys.clear();
+  host.setKeys({});
   keys(fields({"-10", "20"}) + "bb" + fields({"", "", "3"}) + "Aa");
   zx::inputscreen();
   EXPECT_EQ(zx::xcorner, 0.0);  // the second round's entries count
@@ -201,7 +201,7 @@ TEST_F(FormTest, QuitFromTheColouringPromptOrTheAcceptPrompt) {
   EXPECT_EQ(exitStatus([] { zx::inputscreen(); }), 0);
   expectFarewellScreen();
 
-  bootOn("svga");
+  boot("svga");
   keys(fields({}) + "bC");
   EXPECT_EQ(exitStatus([] { zx::inputscreen(); }), 0);
   expectFarewellScreen();

@@ -74,7 +74,7 @@ std::vector<uint8_t> ExportTest::dacTimes4() {
 }
 
 void ExportTest::save() {
-  host.keys.push_back(0x1C0D);
+  host.addKey(0x1C0D);
   zx::save2gif();
 }
 
@@ -88,24 +88,7 @@ void ExportTest::expectChime(size_t first) {
 }
 
 std::string ExportTest::cells(int col, int row, int len, int fore) {
-  const bool small = zx::mode == 0x13;
-  const int h = small ? 8 : 16;
-  const uint8_t* font = small ? romFonts().font8.data() : romFonts().font16.data();
-  std::string s;
-  for (int k = 0; k < len; ++k) {
-    char found = '?';
-    for (int c = 0x20; c < 0x7F && found == '?'; ++c) {
-      bool same = true;
-      for (int r = 0; r < h && same; ++r)
-        for (int b = 0; b < 8 && same; ++b) {
-          const int want = (font[size_t(c * h + r)] & (0x80 >> b)) ? fore : 0;
-          same = pc().vga().readPixel((col - 1 + k) * 8 + b, (row - 1) * h + r) == want;
-        }
-      if (same) found = char(c);
-    }
-    s += found;
-  }
-  return s;
+  return readCells(pc(), col, row, len, fore, 0, zx::mode == 0x13 ? 8 : 16);
 }
 
 int ExportTest::messageColor() {

@@ -66,7 +66,7 @@ TEST_P(GifModes, FileHoldsTheScreenAndTheColourRegisters) {
 
   save();
   EXPECT_EQ(zx::saveflag, 1);
-  EXPECT_TRUE(host.keys.empty()) << "one key awaited at the end";
+  EXPECT_EQ(host.keysLeft(), 0u) << "one key awaited at the end";
   expectChime();
 
   const GifPicture gif = zxtest::decodeGif("zorpin01.gif");
@@ -179,7 +179,7 @@ TEST_F(Gif, ResetOnTheLastPixel) {
   // 4656 + 3741 * 96 + 1 = 363,793 = 779 x 467.
   enter(0x103);
   zx::cls(200);
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   zx::creategif(zx::xres, zx::yres);
   ASSERT_EQ(zx::saveflag, 0);
   zx::writeimage(779, 467);
@@ -308,7 +308,7 @@ TEST_F(Gif, MemoryRefusedLeavesHeaderTableAndTrailer) {
     zx::giffailalloc = which;
     save();
     EXPECT_EQ(zx::saveflag, 4);
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_EQ(host.keysLeft(), 0u);
     expectChime();
     const std::vector<uint8_t> f = bytes();
     ASSERT_EQ(f.size(), 782u);

@@ -34,29 +34,9 @@ class Listing : public zxtest::PcTest {
     zx::tsx = 1.81179, zx::tsy = 2.242316, zx::tsr = 0.05;
   }
 
-  // The character drawn in cell (col, row), counted from 1, in colour fore on
-  // black; '?' when the cell holds anything else (the picture, other colours).
-  char cell(int col, int row, int fore) {
-    const int h = small_ ? 8 : 16;
-    const uint16_t glyphs = small_ ? pc::rom::kFont8 : pc::rom::kFont16;
-    auto matches = [&](int c) {
-      for (int r = 0; r < h; ++r) {
-        const uint8_t bits = pc().peek(pc::rom::kSegment, uint16_t(glyphs + c * h + r));
-        for (int b = 0; b < 8; ++b) {
-          const int want = (bits & (0x80 >> b)) ? fore : 0;
-          if (pc().vga().readPixel((col - 1) * 8 + b, (row - 1) * h + r) != want) return false;
-        }
-      }
-      return true;
-    };
-    for (int c = 0x20; c < 0x7F; ++c)
-      if (matches(c)) return char(c);
-    return '?';
-  }
+  // Text in fore on black: the console's 8 x 8 characters in mode 13h.
   std::string cells(int col, int row, int len, int fore) {
-    std::string s;
-    for (int k = 0; k < len; ++k) s += cell(col + k, row, fore);
-    return s;
+    return zxtest::readCells(pc(), col, row, len, fore, 0, small_ ? 8 : 16);
   }
   // The band is exactly columns 5..36 of rows 16..24; all round it the
   // picture shows.
@@ -85,9 +65,9 @@ TEST_P(ListingModes, ZmagPictureOnePageOneKey) {
   enter(GetParam());
   const int fore = foreOf(small_);
   zx::coloring = 1;
-  host.keys = {0x1C0D, 0x0F09};
+  host.setKeys({0x1C0D, 0x0F09});
   zx::showparameters();
-  EXPECT_EQ(host.keys.size(), 1u) << "only one key read";
+  EXPECT_EQ(host.keysLeft(), 1u) << "only one key read";
   EXPECT_EQ(cells(7, 17, 19, fore), "xcorner: -2.500000 ");
   EXPECT_EQ(cells(7, 18, 19, fore), "xside  :  6.000000 ");
   EXPECT_EQ(cells(7, 19, 19, fore), "ycorner:  0.250000 ");
@@ -107,7 +87,7 @@ TEST_P(ListingModes, InvariantCircleWithoutTargetSet) {
   const int fore = foreOf(small_);
   zx::coloring = 2;
   zx::targetflag = 0;
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   EXPECT_THROW(zx::showparameters(), pc::Exit) << "waits for a second key";
   EXPECT_EQ(cells(7, 17, 24, fore), "inv. circle x: 1.470269 ");
   EXPECT_EQ(cells(7, 18, 24, fore), "inv. circle y: 0.549898 ");
@@ -123,9 +103,9 @@ TEST_P(ListingModes, InvariantCircleWithTargetSet) {
   const int fore = foreOf(small_);
   zx::coloring = 2;
   zx::targetflag = 1;
-  host.keys = {0x1C0D, 0x0F09, 0x011B};
+  host.setKeys({0x1C0D, 0x0F09, 0x011B});
   zx::showparameters();
-  EXPECT_EQ(host.keys.size(), 1u) << "two keys read";
+  EXPECT_EQ(host.keysLeft(), 1u) << "two keys read";
   EXPECT_EQ(cells(7, 17, 24, fore), "inv. circle x: 1.470269 ");
   EXPECT_EQ(cells(7, 18, 24, fore), "inv. circle y: 0.549898 ");
   EXPECT_EQ(cells(7, 19, 24, fore), "inv. circle r: 0.206155 ");
@@ -166,7 +146,7 @@ TEST_F(Listing, SpaceFlagLinesUpSigns) {
   for (Case c : {Case{-2.5, "xcorner: -2.500000 "}, Case{2.5, "xcorner:  2.500000 "},
                  Case{0.0, "xcorner:  0.000000 "}, Case{-8.0, "xcorner: -8.000000 "}}) {
     zx::xcorner = c.xcorner;
-    host.keys = {0x1C0D};
+    host.setKeys({0x1C0D});
     zx::showparameters();
     EXPECT_EQ(cells(7, 17, 19, fore), c.text);
   }
@@ -177,7 +157,7 @@ TEST_F(Listing, ModeThirteenShowsTheListingInAzure) {
   enter(0x13);
   ASSERT_EQ(zx::ansiforeground, 14);
   zx::coloring = 1;
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   zx::showparameters();
   EXPECT_EQ(cells(7, 17, 19, 14), "xcorner: -2.500000 ");
   const auto azure = pc().vga().dac().get(14);

@@ -127,12 +127,12 @@ TEST_F(Save, AllNineTakenChangesNothing) {
   }
   const auto was = listing(dir_);
   const std::vector<uint8_t> before = screen();
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   zx::save2gif();
   EXPECT_EQ(zx::saveflag, 2);
   EXPECT_STREQ(zx::gifname, "zorpin09.gif") << "the number stays a digit";
   EXPECT_EQ(listing(dir_), was);
-  EXPECT_EQ(host.keys.size(), 1u) << "no key awaited";
+  EXPECT_EQ(host.keysLeft(), 1u) << "no key awaited";
   EXPECT_TRUE(host.events.empty()) << "no chime";
   EXPECT_EQ(cells(5, 14, 32, fore_), "  9  zorpin0X.gif files exist.  ");
   EXPECT_EQ(cells(5, 15, 32, fore_), "  Rename some and try again.    ");
@@ -168,10 +168,10 @@ TEST_F(Save, CannotCreateTheFile) {
   ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
   ASSERT_EQ(chdir(gone.c_str()), 0);
   ASSERT_EQ(rmdir(gone.c_str()), 0);
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   zx::save2gif();
   EXPECT_EQ(zx::saveflag, 3);
-  EXPECT_EQ(host.keys.size(), 1u) << "the encoder did not run";
+  EXPECT_EQ(host.keysLeft(), 1u) << "the encoder did not run";
   EXPECT_TRUE(host.events.empty());
   EXPECT_EQ(pc().vga().readPixel(0, 0), 40) << "no stripes";
   EXPECT_EQ(cells(5, 13, 32, fore_), std::string(32, ' '));

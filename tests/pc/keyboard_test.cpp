@@ -10,7 +10,7 @@ using zxtest::textAt;
 class KeyboardTest : public zxtest::PcTest {};
 
 TEST_F(KeyboardTest, GetchGivesExtendedKeysAsZeroThenScanCode) {
-  host.keys = {0x3B00, 0x1C0D, 0x4800, 0x011B};
+  host.setKeys({0x3B00, 0x1C0D, 0x4800, 0x011B});
   EXPECT_EQ(zx::getch(), 0);
   EXPECT_NE(zx::kbhit(), 0);  // the scan code is waiting
   EXPECT_EQ(zx::getch(), 0x3B);
@@ -22,7 +22,7 @@ TEST_F(KeyboardTest, GetchGivesExtendedKeysAsZeroThenScanCode) {
 }
 
 TEST_F(KeyboardTest, KbhitAndBioskeyOneLeaveTheKeyWaiting) {
-  host.polled = {{3, 0x3F00}};
+  host.addKey(0x3F00, 3);
   EXPECT_EQ(zx::kbhit(), 0);
   EXPECT_EQ(zx::bioskey(1), 0);
   EXPECT_NE(zx::kbhit(), 0);  // third test

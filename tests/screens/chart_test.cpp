@@ -6,7 +6,7 @@
 #include <string>
 
 #include "params/params.h"
-#include "cells.h"
+#include "tests/support/pcfixture.h"
 #include "pc/machine.h"
 #include "screens/chart.h"
 #include "screens/help.h"
@@ -113,10 +113,10 @@ TEST(Chart, CellsAtRunBordersWorkedByHand) {
     EXPECT_EQ(zx::graph[c.i][c.j], c.colour) << "column " << c.i << ", row " << c.j;
 }
 
-class ChartOnScreen : public zxtest::ScreenTest {};
+class ChartOnScreen : public zxtest::PcTest {};
 
 TEST_F(ChartOnScreen, EveryCellIsPlottedFromTheTopLeftAtTenEight) {
-  host.keys = {0x1C0D};
+  host.setKeys({0x1C0D});
   zx::help();
   for (int i = 0; i < 100; ++i)
     for (int j = 0; j < 100; ++j)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "params/params.h"
-#include "cells.h"
+#include "tests/support/pcfixture.h"
 #include "pc/machine.h"
 #include "screens/help.h"
 
@@ -18,55 +18,26 @@ using zxtest::drawnAt;
 constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08, kF1 = 0x3B00,
                    kLetterX = 0x2D78, kUp = 0x4800;
 
-class Help : public zxtest::ScreenTest {
+class Help : public zxtest::PcTest {
  protected:
   bool onPageOne() { return drawnAt(pc(), "The fixed point", 5, 14, 13, 0); }
   bool onPageTwo() { return drawnAt(pc(), "F4: When you decide", 1, 1, 10, 0); }
   bool fullPrompt() { return drawnAt(pc(), "   Press Enter for next screen:", 1, 30, 4, 13); }
 };
 
-// The lines of the first page whose characters are easiest to get wrong:
-// the code page 437 codes of the equations, the quotes put in by format,
-// and the legend cells in the zone colours.
-TEST_F(Help, PageOneTextsInTheirCellsAndColours) {
-  host.keys = {kEnter};
+// Page 1 as the short form shows it at start-up, cell by cell with its
+// colours: the code page 437 codes of the equations, the quotes put in by
+// format, the legend cells in the zone colours.
+TEST_F(Help, ShortFormPageOneMatchesTheGolden) {
+  host.setKeys({kEnter});
   zx::help();
-  struct Text {
-    int row, col, fore, back;
-    std::string text;
-  } texts[] = {
-      {1, 1, 3, 0, "1"},
-      {8, 14, 3, 0, "1"},
-      {8, 1, 3, 0, "0"},
-      {1, 29, 4, 13, " KESTRAL-DUNBOR FRACTALS "},
-      {3, 18, 9, 0, "differential equations: dx/dt =  \xE0x - \xE1xy = f(x,y)"},
-      {4, 18, 9, 0, "                        dy/dt = -\xE2y + \xE5xy = g(x,y)"},
-      {6, 18, 9, 0,
-       "                 \xDAx\xBF   \xDAx\xBF   h\xDA f(x,y)+f[x+pf(x,y),y+pg(x,y)] \xBF"},
-      {7, 18, 9, 0,
-       "iteration: \xED(h,p)\xB3 \xB3 = \xB3 \xB3 + \xC4\xB3                               \xB3"},
-      {8, 18, 9, 0,
-       "                 \xC0y\xD9   \xC0y\xD9   2\xC0 g(x,y)+g[x+pf(x,y),y+pg(x,y)] \xD9"},
-      {14, 1, 14, 12, " 1 "},
-      {15, 1, 14, 9, " 2 "},
-      {18, 1, 14, 2, " 3 "},
-      {19, 1, 14, 6, " 4 "},
-      {15, 5, 13, 0, "A \"Hopf bifurcation\" produces an attractive invariant circle."},
-      {16, 5, 13, 0,
-       "Many \"tongues\" in zone 2 show areas with both invariant circle and periodic"},
-      {17, 8, 13, 0, "orbit, or target set, attractors (as in this program's default example)."},
-      {19, 5, 13, 0,
-       "There are no consistent finite attractors except for the point (1,1) itself."},
-      {22, 1, 9, 0, "The number of iterations selected has great influence on the final picture."},
-  };
-  for (const Text& t : texts)
-    EXPECT_TRUE(drawnAt(pc(), t.text, t.col, t.row, t.fore, t.back)) << "row " << t.row;
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/help-short"));
 }
 
-// Rows 10 and 13 are ours to word: row 10 indented and leading into row 11,
-// row 13 introducing the list; both within the 80 columns.
-TEST_F(Help, OwnWordedLinesLeadIntoTheirNeighbours) {
-  host.keys = {kEnter};
+// Row 10 is indented and leads into row 11, row 13 introduces the list;
+// both fit the 80 columns.
+TEST_F(Help, RowsTenAndThirteenLeadIntoTheirNeighbours) {
+  host.setKeys({kEnter});
   zx::help();
   auto line = [&](int row) {
     std::string s = zxtest::readCells(pc(), 1, row, 80, 9, 0);
@@ -83,7 +54,7 @@ TEST_F(Help, OwnWordedLinesLeadIntoTheirNeighbours) {
 }
 
 TEST_F(Help, ShortFormPromptsAndLeavesTheSelectionKeysOut) {
-  host.keys = {kEnter};
+  host.setKeys({kEnter});
   zx::help();
   EXPECT_TRUE(drawnAt(pc(), "   Press any key to continue:" + std::string(50, ' '), 1, 30, 4, 13));
   // Rows 23 to 29 stay black.
@@ -97,9 +68,9 @@ TEST_F(Help, ShortFormReturnsOnAnyOneKey) {
   for (uint16_t key : {kEsc, kEnter, kBackspace, kLetterX, kF1}) {
     boot("svga");
     host.events.clear();
-    host.keys = {key, kEsc};
+    host.setKeys({key, kEsc});
     zx::help();
-    EXPECT_EQ(host.keys.size(), 1u) << std::hex << key;
+    EXPECT_EQ(host.keysLeft(), 1u) << std::hex << key;
     EXPECT_EQ(host.beeps(), 0) << std::hex << key;
     EXPECT_TRUE(onPageOne());
   }
@@ -107,7 +78,7 @@ TEST_F(Help, ShortFormReturnsOnAnyOneKey) {
 
 TEST_F(Help, FullFormPageOneAddsTheSelectionKeys) {
   zx::helpflag = 1;
-  host.keys = {kEsc};
+  host.setKeys({kEsc});
   zx::help();
   EXPECT_TRUE(onPageOne());
   EXPECT_TRUE(fullPrompt());
@@ -120,7 +91,7 @@ TEST_F(Help, FullFormPageOneAddsTheSelectionKeys) {
 
 TEST_F(Help, PageTwoIsTheSelectionScreenKeysOnAFreshScreen) {
   zx::helpflag = 1;
-  host.keys = {kEnter, kEsc};
+  host.setKeys({kEnter, kEsc});
   zx::help();
   EXPECT_TRUE(onPageTwo());
   EXPECT_TRUE(drawnAt(
@@ -164,9 +135,9 @@ TEST_F(Help, FullFormKeys) {
     boot("svga");
     zx::helpflag = 1;
     host.events.clear();
-    host.keys.assign(c.keys.begin(), c.keys.end());
+    host.setKeys(c.keys);
     zx::help();
-    EXPECT_TRUE(host.keys.empty()) << c.what;
+    EXPECT_EQ(host.keysLeft(), 0u) << c.what;
     EXPECT_EQ(host.beeps(), c.beeps) << c.what;
     EXPECT_EQ(onPageTwo(), c.endsOnPageTwo) << c.what;
     EXPECT_EQ(onPageOne(), !c.endsOnPageTwo) << c.what;
@@ -179,22 +150,19 @@ TEST_F(Help, FullFormKeys) {
 
 TEST_F(Help, SelectionScreenFlagValuesOtherThanOneAlsoGiveTheFullForm) {
   zx::helpflag = -1;
-  host.keys = {kEsc};
+  host.setKeys({kEsc});
   zx::help();
   EXPECT_TRUE(fullPrompt());
 }
 
-TEST_F(Help, Snaps) {
-  host.keys = {kEnter};
-  zx::help();
-  zxtest::snap(pc(), "help-short");
+TEST_F(Help, FullFormPagesMatchTheirGoldens) {
   zx::helpflag = 1;
-  host.keys = {kEsc};
+  host.setKeys({kEsc});
   zx::help();
-  zxtest::snap(pc(), "help-page1");
-  host.keys = {kEnter, kEsc};
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/help-page1"));
+  host.setKeys({kEnter, kEsc});
   zx::help();
-  zxtest::snap(pc(), "help-page2");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/help-page2"));
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ class MenuTest : public EntryTest {
     watch();
   }
   void on(const std::string& adapter) {
-    bootOn(adapter);
+    boot(adapter);
     pauses.clear();
     watch();
   }
   void watch() {
-    spy.onDelay = [this](unsigned ms) {
+    host.onDelay = [this](unsigned ms) {
       Pause p{ms, {}, textAt(pc(), 20, 19, 40)};
       for (int row = 8; row <= 20; ++row) p.rows.push_back(textAt(pc(), 12, row, 59));
       for (int row = 1; row <= 25; ++row)
@@ -86,7 +86,7 @@ class MenuTest : public EntryTest {
   }
   void mode(const std::vector<uint16_t>& words) {
     zx::initvesa();
-    spy.keys.assign(words.begin(), words.end());
+    host.setKeys(words);
     zx::choosemode();
   }
   std::vector<Pause> pauses;
@@ -114,11 +114,11 @@ TEST_F(MenuTest, ModeMenuKeys) {
   for (const MenuKeys& c : cases) {
     SCOPED_TRACE(c.letter);
     pauses.clear();
-    spy.events.clear();
+    host.events.clear();
     zx::mode = 0;
     mode(c.words);
     EXPECT_EQ(zx::mode, c.expected);
-    EXPECT_EQ(spy.beeps(), c.beeps);
+    EXPECT_EQ(host.beeps(), c.beeps);
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_EQ(pauses[0].ms, 1000u);
     EXPECT_EQ(pauses[0].blinkingLetter, c.letter);
@@ -142,7 +142,7 @@ TEST_F(MenuTest, ModeMenuScreen) {
   EXPECT_EQ(pc().textChar(10, 7), ' ');
   EXPECT_EQ(pc().cursorShape(), 0x2000);
   EXPECT_EQ(pc().console().textAttr, 0x4D);
-  snap("mode-menu");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/mode-menu"));
 }
 
 struct Refusal {
@@ -170,7 +170,7 @@ TEST_F(MenuTest, ModeMenuRefusesWhatTheAdapterCannotShow) {
     // back in the menu's colours, the new one blinking.
     EXPECT_EQ(pauses[2].rows, kModeMenu);
     EXPECT_EQ(pauses[2].blinkingLetter, 'b');
-    EXPECT_EQ(spy.beeps(), 0);
+    EXPECT_EQ(host.beeps(), 0);
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(MenuTest, BothRefusalsOfOneChoiceShareTheMessageLine) {
   zx::initvesa();
   for (auto& m : zx::modetable)
     if (m == 0x107) m = 0x100;
-  spy.keys.assign({0x1265, 0x1E61});  // e, a
+  host.setKeys({0x1265, 0x1E61});  // e, a
   zx::choosemode();
   ASSERT_EQ(pauses.size(), 4u);
   EXPECT_EQ(pauses[1].message, "Mode 107H is not supported :-(" + n(10, ' '));
@@ -215,12 +215,12 @@ TEST_F(MenuTest, PaletteMenuKeys) {
   for (const MenuKeys& c : cases) {
     SCOPED_TRACE(c.letter);
     pauses.clear();
-    spy.events.clear();
+    host.events.clear();
     zx::palflag = -1;
-    spy.keys.assign(c.words.begin(), c.words.end());
+    host.setKeys(c.words);
     zx::choosepalette();
     EXPECT_EQ(zx::palflag, c.expected);
-    EXPECT_EQ(spy.beeps(), c.beeps);
+    EXPECT_EQ(host.beeps(), c.beeps);
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_EQ(pauses[0].ms, 1000u);
     EXPECT_EQ(pauses[0].blinkingLetter, c.letter);
@@ -231,7 +231,7 @@ TEST_F(MenuTest, PaletteMenuKeys) {
 
 TEST_F(MenuTest, PaletteMenuScreenAlsoFromTheGraphicsScreen) {
   graphicsScreen();  // the help screens may leave mode 12h up
-  spy.keys.assign({0x2E63});  // c
+  host.setKeys({0x2E63});  // c
   zx::choosepalette();
   EXPECT_EQ(pc().vga().mode(), 3);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(pauses[0].rows[size_t(k)], kPaletteMenu[size_t(k)]) << "row " << k + 8;
@@ -242,7 +242,7 @@ TEST_F(MenuTest, PaletteMenuScreenAlsoFromTheGraphicsScreen) {
       ASSERT_EQ(pc().textAttr(col - 1, row - 1), expected) << col << "," << row;
     }
   EXPECT_EQ(pc().cursorShape(), 0x2000);
-  snap("palette-menu");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/palette-menu"));
 }
 
 TEST_F(MenuTest, EscOnEitherMenuQuits) {
@@ -253,7 +253,7 @@ TEST_F(MenuTest, EscOnEitherMenuQuits) {
             }),
             0);
   expectFarewellScreen();
-  EXPECT_EQ(spy.beeps(), 2);
+  EXPECT_EQ(host.beeps(), 2);
 
   on("svga");
   keys("\x1b");

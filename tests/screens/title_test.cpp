@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "params/params.h"
-#include "cells.h"
+#include "tests/support/pcfixture.h"
 #include "pc/machine.h"
 #include "screens/title.h"
 
@@ -47,10 +47,10 @@ int expectedColour(const Orbit& o) {
 // Screen position of picture pixel (i, j).
 int screenRow(int j) { return 479 - j; }
 
-class Title : public zxtest::ScreenTest {
+class Title : public zxtest::PcTest {
  protected:
   void run() {
-    host.keys = {0x2D78};
+    host.setKeys({0x2D78});
     zx::intro();
   }
 };
@@ -90,7 +90,8 @@ TEST_F(Title, FrameIsDoubleLineBoxFortyWideFromColumnTwentyOne) {
 TEST_F(Title, TitleAndCreditsAreCentredInLightBlue) {
   run();
   EXPECT_TRUE(drawnAt(pc(), "KESTRAL-DUNBOR  FRACTALS", 29, 2, 9, 0));
-  // The credit lines are ours to word; their place and length are fixed.
+  // The credit lines sit at fixed places, centred, with no '?' (no cell
+  // that is not a glyph in light blue).
   struct Credit {
     int col, row, len;
   } credits[] = {{32, 4, 18}, {23, 23, 36}};
@@ -181,22 +182,12 @@ TEST_F(Title, PictureCornersAreAt171And469By91And321) {
 
 // What the screen shows at each pause: the frame alone, then the frame and
 // the picture, and the texts only after the second pause.
-struct PauseHost : zxtest::TestHost {
-  std::function<void()> atPause;
-  std::vector<unsigned> pauses;
-  void delay(pc::Machine& m, unsigned ms) override {
-    TestHost::delay(m, ms);
-    pauses.push_back(ms);
-    if (atPause) atPause();
-  }
-};
-
 TEST_F(Title, FrameThenHalfSecondThenPictureThenHalfSecondThenTexts) {
-  PauseHost ph;
-  pc().setHost(&ph);
-  ph.keys = {0x011B};
+  host.setKeys({0x011B});
+  std::vector<unsigned> pauses;
   std::vector<std::string> seen;
-  ph.atPause = [&] {
+  host.onDelay = [&](unsigned ms) {
+    pauses.push_back(ms);
     std::string s;
     s += drawnAt(pc(), "\xC8", 21, 21, 9, 0) ? "frame " : "";
     s += pc().vga().readPixel(300, 200) == expectedColour(titleOrbit(300, 279)) &&
@@ -211,24 +202,24 @@ TEST_F(Title, FrameThenHalfSecondThenPictureThenHalfSecondThenTexts) {
     seen.push_back(s);
   };
   zx::intro();
-  EXPECT_EQ(ph.pauses, (std::vector<unsigned>{500, 500}));
+  EXPECT_EQ(pauses, (std::vector<unsigned>{500, 500}));
   EXPECT_EQ(seen, (std::vector<std::string>{"frame blank ", "frame picture "}));
   EXPECT_TRUE(drawnAt(pc(), "KESTRAL-DUNBOR  FRACTALS", 29, 2, 9, 0));
-  pc().setHost(&host);  // ph ends with this test, the machine a little later
+  host.onDelay = nullptr;
 }
 
 TEST_F(Title, AnyOneKeyEndsItAndOnlyOneIsTaken) {
   // F1 last: getch keeps its scan code for the next read.
   for (uint16_t key : {uint16_t(0x011B), uint16_t(0x1C0D), uint16_t(0x2D78), uint16_t(0x3B00)}) {
-    host.keys = {key, 0x1C0D};
+    host.setKeys({key, 0x1C0D});
     zx::intro();
-    EXPECT_EQ(host.keys.size(), 1u) << std::hex << key;
+    EXPECT_EQ(host.keysLeft(), 1u) << std::hex << key;
   }
 }
 
-TEST_F(Title, Snap) {
+TEST_F(Title, ScreenMatchesTheGolden) {
   run();
-  zxtest::snap(pc(), "title");
+  EXPECT_TRUE(zxtest::matchesGolden(pc(), "screens/title"));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(IterateTest, PointsOnTheAxesAreCountedButTheirMarksOnTheBorderAreNotDrawn
     press({c.xs, kEnter, c.ys, kEnter, kF6, kF3, kF3, kF3, kF3});
     if (!c.escapes) press({kEsc});
     ASSERT_TRUE(runs(zx::iterate));
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_EQ(host.keysLeft(), 0u);
     EXPECT_EQ(marks(), 0);
     EXPECT_EQ(counter(), "iterations: 0004/0256");
     EXPECT_EQ(tones(), kChord);
@@ -190,7 +190,7 @@ TEST_F(IterateTest, EscBeforeIteratingLeavesPointAndPlotAsTheyWere) {
   zx::dot(300, 150, 10);
   press({"1", kEnter, "1.5", kEnter, kF3, "a", kEnter, kEsc});
   ASSERT_TRUE(runs(zx::iterate));
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_EQ(host.keysLeft(), 0u);
   EXPECT_EQ(zx::x, 0.5);
   EXPECT_EQ(zx::y, 0.25);
   EXPECT_EQ(zx::xtemp, 1.0);

@@ -23,15 +23,8 @@ struct Key {
   std::string text;
 };
 
-// The characters drawn from cell (col, row) on, len cells, in fore on back;
-// a cell showing anything else reads as '?'.
-std::string cells(pc::Machine& m, int col, int row, int len, int fore, int back);
-
 // Pixels of colour c in the rectangle (inclusive bounds).
 int countColor(pc::Machine& m, int left, int top, int right, int bottom, int c);
-
-// Writes the screen as a PNG; empty string on success.
-std::string snap(pc::Machine& m, const std::string& path);
 
 class SelectionTest : public zxtest::PcTest {
  protected:
@@ -58,7 +51,7 @@ class SelectionTest : public zxtest::PcTest {
   std::string tones() const;
 
   std::string cells(int col, int row, int len, int fore, int back) {
-    return seltest::cells(pc(), col, row, len, fore, back);
+    return zxtest::readCells(pc(), col, row, len, fore, back);
   }
   int pixel(int x, int y) { return pc().vga().readPixel(x, y); }
 };

@@ -204,7 +204,7 @@ TEST_F(UserTest, OtherKeysAreIgnoredOnThisScreen) {
   SetUp();
   press({kF3, kF6, kShiftF1, "a", "7", kEnter, 0x4800 /* up arrow */, kF7});
   ASSERT_TRUE(runs(zx::user));
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_EQ(host.keysLeft(), 0u);
   for (int pl = 0; pl < 4; ++pl) EXPECT_TRUE(pc().vga().plane(pl) == quiet[pl]) << "plane " << pl;
   EXPECT_EQ(zx::helpflag, 0);
   EXPECT_EQ(zx::drawflag, 1);

@@ -1,32 +1,41 @@
-// Reading the 16-colour graphics screens back as text cells, and the
-// fixture the title and help tests share.
+// Reading text back from the screen: cells of a graphics screen matched
+// against the ROM's glyphs, and the whole screen as a text dump (the
+// golden files' readable half).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "tests/support/pcfixture.h"
+#include "pc/machine.h"
 
 namespace zxtest {
 
-// A fresh PC with the ROM font pointer set, as start-up leaves it.
-class ScreenTest : public PcTest {
- protected:
-  void SetUp() override;
-};
+// For readCells: the pixels that are not the glyph's may be any colour.
+constexpr int kAnyBack = -1;
 
-// True when every cell from (col, row) on (8 x 16 cells, counted from 1)
-// shows the next byte of text as its ROM glyph, glyph pixels in fore and
-// all other pixels of the cell in back.
+// The characters of len cells from (col, row) on, counted from 1, each
+// drawn as a ROM glyph with its pixels in fore and the cell's other pixels
+// in back; '?' for a cell that is no glyph in those colours. Cells are
+// 8 x 16 pixels, or 8 x 8 (cellHeight 8, the console's characters in mode
+// 13h). Where glyphs coincide, printable ASCII wins (a blank reads as a
+// space).
+std::string readCells(pc::Machine& m, int col, int row, int len, int fore, int back = 0,
+                      int cellHeight = 16);
+
+// Characters of row (from 1) of the text screen, len cells from col (from 1).
+std::string textAt(pc::Machine& m, int col, int row, int len);
+
+// True when the cells from (col, row) on show text in fore on back.
 ::testing::AssertionResult drawnAt(pc::Machine& m, std::string_view text, int col, int row,
                                    int fore, int back);
 
-// The text of len cells drawn in fore on back, printable ASCII preferred
-// where glyphs coincide; '?' for a cell that is no glyph in those colours.
-std::string readCells(pc::Machine& m, int col, int row, int len, int fore, int back);
-
-// The screen as a PNG in the temporary directory; returns its path.
-std::string snap(pc::Machine& m, const std::string& name);
+// The screen as text, for text mode and the 16-colour mode: a header line,
+// then for each row of cells three lines between bars: the characters
+// (UTF-8), each cell's foreground colour and its background colour as hex
+// digits (in text mode the attribute's two halves). A graphics cell of one
+// colour reads as a blank with no foreground ('-'); a cell that is no glyph
+// in two colours as U+FFFD with colours '.'.
+std::string screenDump(pc::Machine& m);
 
 }  // namespace zxtest

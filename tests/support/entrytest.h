@@ -1,6 +1,6 @@
-// Shared fixture of the entry and menu tests: a host that can look at the
-// screen while the program pauses (messages and blinking letters are only
-// up during a delay), keys written as text, and the checks of the quit path.
+// Shared fixture of the entry and menu tests: keys written as text, the
+// checks of the quit path, and the 16-colour screen the graphics fields
+// draw on.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,27 +20,10 @@ constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08, kF7 = 0x
 // as the key that types it.
 std::vector<uint16_t> keyWords(const std::string& text);
 
-class SpyHost : public zxtest::TestHost {
- public:
-  std::function<void(unsigned ms)> onDelay;
-  void delay(pc::Machine& m, unsigned ms) override {
-    if (onDelay) onDelay(ms);
-    TestHost::delay(m, ms);
-  }
-};
-
 class EntryTest : public zxtest::PcTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    pc().setHost(&spy);
-  }
-  void bootOn(const std::string& adapter) {
-    boot(adapter);
-    pc().setHost(&spy);
-  }
   void keys(const std::string& text) {
-    for (uint16_t w : keyWords(text)) spy.keys.push_back(w);
+    for (uint16_t w : keyWords(text)) host.addKey(w);
   }
   // Runs fn, which must end the program: returns its exit status, or -1.
   int exitStatus(const std::function<void()>& fn);
@@ -49,15 +32,12 @@ class EntryTest : public zxtest::PcTest {
   void expectFarewellScreen();
   // Mode 12h with the ROM font, as the selection screen leaves it.
   void graphicsScreen();
-  // Characters drawn on the 16-colour screen at a text cell, read back by
-  // matching each cell's pixels in colour fore against the ROM glyphs; '?'
-  // for a cell that matches no glyph.
-  std::string graphicsTextAt(int col, int row, int len, int fore = 1);
+  // Characters drawn in fore on the 16-colour screen, on any background.
+  std::string graphicsTextAt(int col, int row, int len, int fore = 1) {
+    return zxtest::readCells(pc(), col, row, len, fore, zxtest::kAnyBack);
+  }
   // The colours used inside a span of graphics cells.
   std::set<int> graphicsColours(int col, int row, int len);
-  void snap(const std::string& name);
-
-  SpyHost spy;
 };
 
 }  // namespace entrytest

@@ -7,9 +7,7 @@
 #include "params/params.h"
 #include "platform/bios.h"
 #include "display/modes.h"
-#include "host/png.h"
 #include "pc/keymap.h"
-#include "pc/screen.h"
 
 namespace zxtest {
 
@@ -23,43 +21,42 @@ const pc::RomFonts& romFonts() {
   return fonts;
 }
 
-void TestHost::waitKey(pc::Machine& m) {
-  if (keys.empty()) throw pc::Exit{3, "key script ended"};
-  m.keys().push(keys.front());
-  keys.pop_front();
+void TestHost::setKeys(const std::vector<uint16_t>& words) {
+  remaining().clear();
+  for (uint16_t w : words) addKey(w);
 }
 
-void TestHost::pollKeys(pc::Machine& m) {
-  if (!m.keys().empty()) return;
-  ++testsSinceTaken;
-  if (!polled.empty()) {
-    if (testsSinceTaken >= polled.front().afterTests) {
-      m.keys().push(polled.front().word);
-      polled.pop_front();
-    }
-    return;
-  }
-  if (!polling) {
-    polling = true;
-    pollStart = now;
-  }
-  // Also endless testing without the clock moving: the program hangs.
-  if (now - pollStart >= kPollTimeoutMs || testsSinceTaken >= 200000000u)
-    throw pc::Exit{3, "key script ended"};
+void TestHost::addKey(uint16_t word, unsigned afterTests) {
+  host::ScriptToken t;
+  t.word = word;
+  t.poll = afterTests;
+  remaining().push_back(t);
+}
+
+void TestHost::type(const std::string& text) {
+  for (char c : text) addKey(*pc::asciiKeyWord(c));
+}
+
+size_t TestHost::keysLeft() const {
+  size_t n = 0;
+  for (const host::ScriptToken& t : remaining())
+    n += t.kind == host::ScriptToken::Kind::Key;
+  return n;
+}
+
+void TestHost::delay(pc::Machine& m, unsigned ms) {
+  if (onDelay) onDelay(ms);
+  HeadlessHost::delay(m, ms);
 }
 
 void TestHost::speaker(pc::Machine&, unsigned hz) {
-  events.push_back({now, hz ? "sound " + std::to_string(hz) : "nosound"});
+  events.push_back({nowMs(), hz ? "sound " + std::to_string(hz) : "nosound"});
 }
 
 int TestHost::beeps() const {
   int n = 0;
   for (auto& e : events) n += e.what == "beep";
   return n;
-}
-
-void TestHost::type(const std::string& text) {
-  for (char c : text) keys.push_back(*pc::asciiKeyWord(c));
 }
 
 void PcTest::boot(const std::string& adapter, pc::MachineSettings settings) {
@@ -79,24 +76,9 @@ void PcTest::boot(const pc::AdapterProfile& profile, pc::MachineSettings setting
   zx::fetchfont();  // as main does at start-up
 }
 
-void writeSnap(pc::Machine& m, const std::string& path) {
-  pc::RgbImage img;
-  pc::ScreenOptions opt;
-  opt.cursorVisible = false;
-  pc::renderScreen(m, opt, img);
-  std::string err = host::writePng(path, img);
-  if (!err.empty()) throw std::runtime_error(err);
-}
-
 void PcTest::TearDown() {
   pc::setCurrent(nullptr);
   machine_.reset();
-}
-
-std::string textAt(pc::Machine& m, int col, int row, int len) {
-  std::string s;
-  for (int i = 0; i < len; ++i) s += char(m.textChar(col - 1 + i, row - 1));
-  return s;
 }
 
 }  // namespace zxtest

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "pc/host.h"
+#include "cells.h"
+#include "golden.h"
+#include "host/headless/headless_host.h"
 #include "pc/machine.h"
 
 namespace zxtest {
@@ -23,40 +25,35 @@ struct HostEvent {
   std::string what;  // "sound 220", "nosound", "beep"
 };
 
-class TestHost : public pc::Host {
+// The headless back end with its key script fed by the test as it goes:
+// keys go to blocking reads, a polled key becomes visible at its keyboard
+// test, and a run that waits for a key the script will never give ends
+// with pc::Exit{3}, all as in a headless run. Tones and beeps are kept.
+class TestHost : public host::HeadlessHost {
  public:
-  // Keys handed to blocking reads, in order; when none are left the run ends
-  // with pc::Exit{3}.
-  std::deque<uint16_t> keys;
-  // Keys that become visible to kbhit after the given number of tests.
-  struct Polled {
-    unsigned afterTests;
-    uint16_t word;
-  };
-  std::deque<Polled> polled;
-  std::vector<HostEvent> events;
-  uint64_t now = 0;
-  unsigned testsSinceTaken = 0;
-  // A program that keeps testing the keyboard this long with nothing left
-  // to show it ends with pc::Exit{3}, as a headless run does.
-  static constexpr uint64_t kPollTimeoutMs = 10 * 60 * 1000;
-  uint64_t pollStart = 0;
-  bool polling = false;
+  TestHost() : HeadlessHost({}, nullptr) {}
 
-  void waitKey(pc::Machine& m) override;
-  void pollKeys(pc::Machine& m) override;
-  void delay(pc::Machine&, unsigned ms) override { now += ms; }
-  void speaker(pc::Machine&, unsigned hz) override;
-  void beep(pc::Machine&) override { events.push_back({now, "beep"}); }
-  uint64_t nowMs() override { return now; }
-  void keyTaken(pc::Machine&) override {
-    testsSinceTaken = 0;
-    polling = false;
-  }
-
-  int beeps() const;
+  // The keys still to come are these, for blocking reads.
+  void setKeys(const std::vector<uint16_t>& words);
+  // One more key, for a blocking read; with afterTests N it becomes
+  // visible at the Nth keyboard test after the previous key was taken
+  // (<poll N> of a key script).
+  void addKey(uint16_t word, unsigned afterTests = 0);
   // Types ASCII text (each character as its key word).
   void type(const std::string& text);
+  // Keys not yet delivered.
+  size_t keysLeft() const;
+
+  void setNowMs(uint64_t ms) { HeadlessHost::setNowMs(ms); }
+
+  // Called at every pause of the program, before its clock moves on.
+  std::function<void(unsigned ms)> onDelay;
+  std::vector<HostEvent> events;
+  int beeps() const;
+
+  void delay(pc::Machine& m, unsigned ms) override;
+  void speaker(pc::Machine&, unsigned hz) override;
+  void beep(pc::Machine&) override { events.push_back({nowMs(), "beep"}); }
 };
 
 class PcTest : public ::testing::Test {
@@ -77,12 +74,5 @@ class PcTest : public ::testing::Test {
   std::unique_ptr<pc::AdapterProfile> profile_;
   std::unique_ptr<pc::Machine> machine_;
 };
-
-// The screen as a monitor shows it (cursor hidden), written as PNG like a
-// headless snap; throws on failure.
-void writeSnap(pc::Machine& m, const std::string& path);
-
-// Text of row (from 1) of the text screen, columns from..to (from 1).
-std::string textAt(pc::Machine& m, int col, int row, int len);
 
 }  // namespace zxtest
