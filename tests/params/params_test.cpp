@@ -1,21 +1,63 @@
-// The parameter set's start values, defaults and enforced ranges.
+// The parameter set: what it carries between passes and runs, its
+// defaults and its enforced ranges.
 #include "params/params.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screens/help.h"
+#include "selection/user.h"
+#include "tests/support/pcfixture.h"
 
 namespace {
 
-TEST(ParamsTest, EveryVariableStartsAtZero) {
-  zx::resetprogramstate();
-  EXPECT_EQ(zx::coloring, 0);
-  EXPECT_EQ(zx::targetflag, 0);
-  EXPECT_EQ(zx::helpflag, 0);
-  EXPECT_EQ(zx::x, 0.0);
-  EXPECT_EQ(zx::y, 0.0);
-  EXPECT_EQ(zx::font, pc::FarPtr{});
+constexpr uint16_t kF2 = 0x3C00, kF3 = 0x3D00, kF6 = 0x4000, kF7 = 0x4100, kEnter = 0x1C0D;
+
+// The parameter set carries the program from one pass of its loop to the
+// next, and a new run starts from zero.
+class ParamsPasses : public zxtest::PcTest {
+ protected:
+  // A visit of the selection screen with the state the parameter form
+  // leaves, these keys, then F7 (unless the run is to end there).
+  void visit(const std::vector<uint16_t>& keys, bool leave = true) {
+    zx::h = zx::p = 0.739;
+    zx::iterations = 256;
+    zx::coloring = 2;
+    zx::drawflag = 1;
+    host.setKeys(keys);
+    if (leave) host.addKey(kF7);
+    zx::user();
+  }
+  // The orbit's point as the top of the selection screen shows it.
+  std::string point() {
+    return zxtest::readCells(pc(), 10, 7, 11, 11, 0) + " " + zxtest::readCells(pc(), 28, 7, 11, 11, 0);
+  }
+};
+
+TEST_F(ParamsPasses, TheOrbitsLastPointIsShownOnTheNextVisitAndANewRunShowsTheOrigin) {
+  visit({});
+  EXPECT_EQ(point(), "x: 0.000000 y: 0.000000");
+  visit({kF2, kEnter, kEnter, kF6, kF3, 0x011B});  // one step from (2, 2.5)
+  EXPECT_EQ(point(), "x: 1.159908 y: 1.468760");
+  visit({});
+  EXPECT_EQ(point(), "x: 1.159908 y: 1.468760");
+  boot("svga");
+  visit({});
+  EXPECT_EQ(point(), "x: 0.000000 y: 0.000000");
+}
+
+// A run that ends while the selection screen is up leaves its help flag
+// set; the next run's help at start-up is still the short form.
+TEST_F(ParamsPasses, ANewRunStartsWithTheShortHelpWhereverTheLastOneEnded) {
+  EXPECT_THROW(visit({kF2}, false), pc::Exit);  // the keys end in the orbit's entry box
+  boot("svga");
+  host.setKeys({kEnter, 0x011B});  // the full form would go on to page 2 and back out
+  zx::help();
+  EXPECT_TRUE(zxtest::drawnAt(pc(), "   Press any key to continue:", 1, 30, 4, 13));
 }
 
 TEST(ParamsTest, DefaultsGiveTheExamplePicture) {
