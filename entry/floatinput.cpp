@@ -68,7 +68,7 @@ double floatinput(int xpos, int ypos, int length, double deflt) {
           puttext(" ", column, ypos);
           gotoxy(column, ypos);
           // Four decimals fit the text form's narrower field; the graphics
-          // boxes show the default as they first did.
+          // boxes show the default with six, as when the field opened.
           if (n == 0) showdefault(xpos, ypos, graphics() ? "%f [default] " : "%.4f [default] ", deflt);
         }
         continue;

@@ -248,44 +248,4 @@ bool gifShowsSnap(const Gif& g, const Png& snap, std::string* why) {
   return true;
 }
 
-std::string readCells(const Png& shot, int col, int row, int len, int cellHeight) {
-  const pc::RomFonts& fonts = zxtest::romFonts();
-  const uint8_t* glyphs = cellHeight == 16 ? fonts.font16.data() : fonts.font8.data();
-  std::string text;
-  for (int k = 0; k < len; ++k) {
-    const int x0 = (col - 1 + k) * 8, y0 = (row - 1) * cellHeight;
-    if (!shot.ok || x0 + 8 > shot.width || y0 + cellHeight > shot.height) {
-      text += '?';
-      continue;
-    }
-    auto at = [&](int x, int y) { return shot.rgb[size_t(y0 + y) * shot.width + size_t(x0 + x)]; };
-    char found = '?';
-    // Printable ASCII first: several codes share a glyph (blank cells).
-    for (int pass = 0; pass < 2 && found == '?'; ++pass)
-      for (int ch = 0; ch < 256 && found == '?'; ++ch) {
-        const bool printable = ch >= 0x20 && ch < 0x7F;
-        if (printable != (pass == 0)) continue;
-        const uint8_t* g = glyphs + size_t(ch) * cellHeight;
-        bool haveFore = false, haveBack = false, fits = true;
-        uint32_t fore = 0, back = 0;
-        for (int y = 0; y < cellHeight && fits; ++y)
-          for (int x = 0; x < 8 && fits; ++x) {
-            const bool set = g[y] & (0x80 >> x);
-            uint32_t& want = set ? fore : back;
-            bool& have = set ? haveFore : haveBack;
-            if (!have) {
-              want = at(x, y);
-              have = true;
-            } else if (want != at(x, y)) {
-              fits = false;
-            }
-          }
-        if (fits && haveFore && haveBack && fore == back) fits = false;
-        if (fits) found = char(ch);
-      }
-    text += found;
-  }
-  return text;
-}
-
 }  // namespace soak

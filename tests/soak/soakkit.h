@@ -2,6 +2,7 @@
 // limit, resource limits and another user; GIF and PNG readers; reading
 // the text the program draws over a picture back out of a screenshot.
 #pragma once
+#include "cells.h"
 #include "images.h"
 #include <cstdint>
 #include <map>
@@ -59,6 +60,6 @@ bool gifShowsSnap(const Gif& g, const Png& snap, std::string* why = nullptr);
 // The text of len character cells from (col, row), counted from 1, in a
 // screenshot: cells of 8 x 16 (fonts of 16 rows) or 8 x 8. A cell that shows
 // no glyph in two colours reads as '?'.
-std::string readCells(const Png& shot, int col, int row, int len, int cellHeight);
+using zxtest::readCells;
 
 }  // namespace soak

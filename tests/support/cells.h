@@ -1,15 +1,19 @@
-// Reading text back from the screen: cells of a graphics screen matched
-// against the ROM's glyphs, and the whole screen as a text dump (the
-// golden files' readable half).
+// Reading text back from the screen: cells of a graphics screen (or of a
+// screenshot) matched against the ROM's glyphs, and the whole screen as a
+// text dump (the readable half of a golden file).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "images.h"
 #include "pc/machine.h"
 
 namespace zxtest {
+
+// Characters of row (from 1) of the text screen, len cells from col (from 1).
+std::string textAt(pc::Machine& m, int col, int row, int len);
 
 // For readCells: the pixels that are not the glyph's may be any colour.
 constexpr int kAnyBack = -1;
@@ -23,8 +27,8 @@ constexpr int kAnyBack = -1;
 std::string readCells(pc::Machine& m, int col, int row, int len, int fore, int back = 0,
                       int cellHeight = 16);
 
-// Characters of row (from 1) of the text screen, len cells from col (from 1).
-std::string textAt(pc::Machine& m, int col, int row, int len);
+// The same in a screenshot, each cell in whichever two colours it has.
+std::string readCells(const PngImage& shot, int col, int row, int len, int cellHeight = 16);
 
 // True when the cells from (col, row) on show text in fore on back.
 ::testing::AssertionResult drawnAt(pc::Machine& m, std::string_view text, int col, int row,
