@@ -10,9 +10,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found, fuzzing skipped"
   exit 0
 fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZX_FUZZ=ON -DZX_SANITIZE=ON \
-  -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif
 for t in keyscript floatinput gif; do
   # Absolute paths: a target may change its working directory (the GIF
   # target writes its files in a scratch directory).

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target zorpinex
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target zorpinex
 exec build/zorpinex "$@"

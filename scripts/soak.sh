@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 DURATION=${1:-3600}
 SEED=${2:-1}
 scripts/setup.sh
-cmake -S . -B build-asan -DZX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)" --target test_soak
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)" --target test_soak
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 ZX_SOAK_SECONDS="$DURATION" ZX_SOAK_SEED="$SEED" \
   build-asan/tests/test_soak --gtest_filter='SoakLong.*'

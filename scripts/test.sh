@@ -8,13 +8,15 @@ scripts/setup.sh
 JOBS=$(nproc)
 PASSED=0
 FAILED=0
+# run_suite PRESET DIR: configure, build and test with a preset of
+# CMakePresets.json whose build folder is DIR.
 run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DZX_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$JOBS"
+  local preset=$1 dir=$2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$JOBS"
   local log="$dir/ctest-summary.log"
   local status=0
-  (cd "$dir" && ctest --output-on-failure -j"$JOBS") | tee "$log" || status=$?
+  ctest --preset "$preset" -j"$JOBS" | tee "$log" || status=$?
   local total failed
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
@@ -28,10 +30,10 @@ run_suite() {
   fi
 }
 echo "== build and test =="
-run_suite build
+run_suite dev build
 echo "== build and test under ASan + UBSan =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF
+  run_suite asan build-asan
 echo "== fuzz targets, a short run each =="
 scripts/fuzz.sh 20
 echo "tests: $PASSED passed, $FAILED failed"
