@@ -53,6 +53,7 @@ ParseResult parseHostOptions(int argc, char** argv) {
     if (name == "--headless") o.headless = true;
     else if (name == "--no-fpu") o.noFpu = true;
     else if (name == "--fullscreen") o.fullscreen = true;
+    else if (name == "--mute") o.mute = true;
     else if (name == "--help") o.help = true;
     else if (name == "--version") o.version = true;
     else if (name == "--list-adapters") o.listAdapters = true;
@@ -71,6 +72,21 @@ ParseResult parseHostOptions(int argc, char** argv) {
       if (!needValue()) return r;
       if (!parseInt(value, 0, 255, o.consoleColor)) {
         r.error = "--console-color needs an attribute from 0 to 255";
+        return r;
+      }
+    } else if (name == "--scale") {
+      if (!needValue()) return r;
+      if (value == "sharp") o.scale = ScaleMode::Sharp;
+      else if (value == "integer") o.scale = ScaleMode::Integer;
+      else if (value == "smooth") o.scale = ScaleMode::Smooth;
+      else {
+        r.error = "--scale needs sharp, integer or smooth";
+        return r;
+      }
+    } else if (name == "--volume") {
+      if (!needValue()) return r;
+      if (!parseInt(value, 0, 100, o.volume)) {
+        r.error = "--volume needs a level from 0 to 100";
         return r;
       }
     } else if (name == "--threads") {
@@ -105,6 +121,10 @@ std::string usageText() {
          "  --font8 FILE      8 x 8 PSF font of the video ROM\n"
          "  --threads N       renderer threads (default: all cores)\n"
          "  --fullscreen      start the window in fullscreen\n"
+         "  --scale MODE      sharp (default): whole multiples, then one smooth step;\n"
+         "                    integer: whole multiples only, black bars; smooth\n"
+         "  --volume N        speaker volume from 0 to 100 (default 100)\n"
+         "  --mute            no sound (no sound device opened)\n"
          "  --help, --version, --list-adapters\n";
 }
 

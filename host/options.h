@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/layout.h"
+
 namespace host {
 
 struct HostOptions {
@@ -15,6 +17,9 @@ struct HostOptions {
   std::string font16, font8;  // PSF files of the video ROM
   int threads = 0;            // renderer threads, 0 = all cores
   bool fullscreen = false;
+  ScaleMode scale = ScaleMode::Sharp;  // how the window scales the screen
+  int volume = 100;                    // of the speaker, 0 to 100
+  bool mute = false;
   bool help = false, version = false, listAdapters = false;
   std::vector<std::string> programArgs;  // argv[0] and what the program sees
 };

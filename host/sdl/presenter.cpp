@@ -1,6 +1,31 @@
 #include "host/sdl/presenter.h"
 
+#include <algorithm>
+
 namespace host {
+
+namespace {
+
+SDL_Rect displayBounds(int index) {
+  SDL_Rect r{0, 0, 1024, 768};
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &r) != 0) r = {0, 0, 1024, 768};
+  return r;
+}
+
+// A remembered place is kept only if a good part of the window is on some
+// display now (displays come and go between runs).
+bool onSomeDisplay(const WindowState& s) {
+  constexpr int kEnough = 64;
+  for (int i = 0; i < std::max(1, SDL_GetNumVideoDisplays()); ++i) {
+    const SDL_Rect b = displayBounds(i);
+    const int w = std::min(s.x + s.w, b.x + b.w) - std::max(s.x, b.x);
+    const int h = std::min(s.y + s.h, b.y + b.h) - std::max(s.y, b.y);
+    if (w >= kEnough && h >= kEnough) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Presenter::~Presenter() {
   dropTextures();
@@ -8,22 +33,35 @@ Presenter::~Presenter() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-std::string Presenter::open(const std::string& title, bool fullscreen) {
-  SDL_Rect desk{0, 0, 1024, 768};
-  if (SDL_GetDisplayBounds(0, &desk) != 0) desk = {0, 0, 1024, 768};
-  const Size size = initialWindowSize({desk.w, desk.h});
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, flags);
+std::string Presenter::open(const std::string& title, const std::optional<WindowState>& remembered,
+                            bool fullscreen, ScaleMode scale) {
+  scale_ = scale;
+  const SDL_Rect desk = displayBounds(0);
+  int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED), w = 640, h = 480;
+  if (remembered) {
+    w = std::clamp(remembered->w, kMinWindowW, std::max(kMinWindowW, desk.w));
+    h = std::clamp(remembered->h, kMinWindowH, std::max(kMinWindowH, desk.h));
+    if (onSomeDisplay(*remembered)) {
+      x = remembered->x;
+      y = remembered->y;
+    }
+    placed_ = true;
+    windowed_ = {x, y, w, h, false};
+  }
+  wantFullscreen_ = fullscreen || (remembered && remembered->fullscreen);
+  // Hidden until the first frame, so that the window opens at the size of
+  // what it shows first.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   // No vertical sync: a present must never hold up the program, which
   // presents from inside its own loops.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   targets_ = SDL_RenderTargetSupported(renderer_);
+  x11_.open(window_);
   return "";
 }
 
@@ -31,10 +69,102 @@ void Presenter::setTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Presenter::setIcon(const unsigned char* rgba, int w, int h) {
+  if (!window_) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), w, h, 32,
+                                                      w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window_, s);
+  SDL_FreeSurface(s);
+}
+
+bool Presenter::fullscreen() const {
+  return window_ && (desktopWindow_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN));
+}
+
+bool Presenter::visible() {
+  if (!window_ || !shown_) return false;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return false;
+  return !x11_.covered();
+}
+
+void Presenter::firstShow(Size frame) {
+  shown_ = true;
+  if (!placed_) {
+    const SDL_Rect desk = displayBounds(0);
+    const Size size = initialWindowSize({desk.w, desk.h}, frame);
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
+  }
+  SDL_ShowWindow(window_);
+  noteGeometry();
+  if (wantFullscreen_) toggleFullscreen();
+}
+
+void Presenter::noteGeometry() {
+  if (!window_ || !shown_ || fullscreen()) return;
+  if (SDL_GetWindowFlags(window_) &
+      (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+    return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  haveWindowed_ = true;
+}
+
+void Presenter::windowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      noteGeometry();
+      break;
+    default:
+      break;
+  }
+}
+
+std::optional<WindowState> Presenter::state() {
+  noteGeometry();
+  if (!haveWindowed_) return std::nullopt;
+  WindowState s = windowed_;
+  s.fullscreen = fullscreen();
+  return s;
+}
+
 void Presenter::toggleFullscreen() {
   if (!window_) return;
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (desktopWindow_) {
+    leaveDesktopWindow();
+  } else if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else {
+    noteGeometry();
+    // Fullscreen is the window manager's business; without one, asking
+    // for it does nothing at all.
+    if (x11_.windowManager())
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else
+      enterDesktopWindow();
+  }
+}
+
+void Presenter::enterDesktopWindow() {
+  const SDL_Rect b = displayBounds(SDL_GetWindowDisplayIndex(window_));
+  desktopWindow_ = true;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, b.x, b.y);
+  SDL_SetWindowSize(window_, b.w, b.h);
+  SDL_RaiseWindow(window_);
+}
+
+void Presenter::leaveDesktopWindow() {
+  desktopWindow_ = false;
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+  if (haveWindowed_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 void Presenter::dropTextures() {
@@ -55,32 +185,31 @@ bool Presenter::ensureTexture(SDL_Texture*& tex, Size& have, Size want, int acce
 void Presenter::show(const pc::RgbImage& frame) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return;
   const Size src{frame.width, frame.height};
+  if (!shown_) firstShow(src);
   if (!ensureTexture(source_, sourceSize_, src, SDL_TEXTUREACCESS_STREAMING)) return;
   SDL_UpdateTexture(source_, nullptr, frame.pixels.data(), frame.width * 4);
 
   Size out;
   if (SDL_GetRendererOutputSize(renderer_, &out.w, &out.h) != 0) return;
-  const Rect r = screenRect(out);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  const Size stage = sharpStage(src, {r.w, r.h});
+  const ScalePlan plan = scalePlan(scale_, src, out);
+  const SDL_Rect dst{plan.dest.x, plan.dest.y, plan.dest.w, plan.dest.h};
+  const SDL_ScaleMode last = plan.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 
-  SDL_Texture* last = source_;
-  if (stage == Size{r.w, r.h}) {
-    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);  // whole multiples: exact
-  } else if (stage == src || !targets_) {
-    // Smaller than the source (or no render targets): one smooth step.
-    SDL_SetTextureScaleMode(source_, targets_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  } else if (ensureTexture(stage_, stageSize_, stage, SDL_TEXTUREACCESS_TARGET)) {
+  SDL_Texture* from = source_;
+  if (plan.stage == src || plan.stage == Size{dst.w, dst.h} || !targets_) {
+    // One step: nearest neighbour to whole multiples, or one smooth step.
+    SDL_SetTextureScaleMode(source_, plan.stage == src ? last : SDL_ScaleModeNearest);
+  } else if (ensureTexture(stage_, stageSize_, plan.stage, SDL_TEXTUREACCESS_TARGET)) {
     SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(stage_, last);
     SDL_SetRenderTarget(renderer_, stage_);
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    last = stage_;
+    from = stage_;
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, last, nullptr, &dst);
+  SDL_RenderCopy(renderer_, from, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 

@@ -18,8 +18,11 @@
 
 #include "host/png.h"
 #include "host/sdl/audio.h"
+#include "host/sdl/icon.h"
+#include "host/sdl/idle.h"
 #include "host/sdl/keyinput.h"
 #include "host/sdl/presenter.h"
+#include "host/sdl/windowstate.h"
 #include "pc/screen.h"
 
 namespace host {
@@ -86,19 +89,31 @@ struct ShownState {
 
 class SdlHost final : public pc::Host {
  public:
+  ~SdlHost() override { remember(); }
+
   std::string open(const HostOptions& opt, pc::Machine& m) {
-    std::string err = presenter_.open(windowTitle(m.vga()), opt.fullscreen);
+    statePath_ = windowStatePath();
+    std::string problem;
+    const std::optional<WindowState> remembered = loadWindowState(statePath_, problem);
+    if (!problem.empty()) std::fprintf(stderr, "zorpinex: ignoring %s\n", problem.c_str());
+    std::string err =
+        presenter_.open(windowTitle(m.vga()), remembered, opt.fullscreen, opt.scale);
     if (!err.empty()) return err;
+    presenter_.setIcon(kWindowIcon, kWindowIconSize, kWindowIconSize);
     SDL_StartTextInput();
-    if (std::string a = audio_.open(); !a.empty())
-      std::fprintf(stderr, "zorpinex: no sound (%s); running silently\n", a.c_str());
+    if (!opt.mute && opt.volume > 0) {
+      if (std::string a = audio_.open(opt.volume); !a.empty())
+        std::fprintf(stderr, "zorpinex: no sound (%s); running silently\n", a.c_str());
+    }
     start_ = Clock::now();
+    opened_ = true;
     return "";
   }
 
   void waitKey(pc::Machine& m) override {
     if (quitThrown_) throw pc::Exit{0, "", false};
     checkOwed_ = true;
+    idle_.waiting();
     for (;;) {
       pump(m);
       if (!m.keys().empty()) return;
@@ -111,6 +126,7 @@ class SdlHost final : public pc::Host {
   void pollKeys(pc::Machine& m) override {
     // The renderer tests the keyboard after every column: pumping the
     // events every time would cost more than the column.
+    idle_.polled(nowMs());
     if (nowMs() - lastPump_ >= kPumpMs) pump(m);
     checkOwed_ = true;
     maybePresent(m);
@@ -133,8 +149,8 @@ class SdlHost final : public pc::Host {
     }
   }
 
-  void speaker(pc::Machine&, unsigned hz) override { audio_.tone(hz); }
-  void beep(pc::Machine&) override { audio_.beep(); }
+  void speaker(pc::Machine&, unsigned hz) override { audio_.tone(hz, nowMs()); }
+  void beep(pc::Machine&) override { audio_.beep(nowMs()); }
 
   uint64_t nowMs() override {
     return uint64_t(
@@ -146,12 +162,12 @@ class SdlHost final : public pc::Host {
     checkOwed_ = true;
   }
 
-  // The screen as it stands, before the program's first call.
-  void presentNow(pc::Machine& m) {
+  // The screen is to be shown at the program's first call: the window
+  // appears then, sized for the mode the program chose.
+  void presentNow(pc::Machine&) {
     lastCheck_ = 0;
     forceRedraw_ = true;
     checkOwed_ = true;
-    maybePresent(m, true);
   }
 
  private:
@@ -162,7 +178,8 @@ class SdlHost final : public pc::Host {
   static constexpr int kWaitCapMs = 50;     // signals are seen this soon
 
   void pump(pc::Machine& m) {
-    lastPump_ = nowMs();
+    const uint64_t now = nowMs();
+    lastPump_ = now;
     SDL_Event e;
     words_.clear();
     while (SDL_PollEvent(&e)) {
@@ -173,6 +190,13 @@ class SdlHost final : public pc::Host {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           else forceRedraw_ = true;  // resized, exposed, shown, restored...
+          presenter_.windowEvent(e.window);
+          break;
+        case SDL_MOUSEMOTION:
+          idle_.pointerMoved(now);
+          break;
+        case SDL_AUDIODEVICEREMOVED:
+          if (!e.adevice.iscapture) audio_.lost(e.adevice.which, now);
           break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -199,6 +223,7 @@ class SdlHost final : public pc::Host {
     }
     // A full BIOS buffer drops the key, as on the PC.
     for (uint16_t w : words_) m.keys().push(w);
+    settle(now);
     if (g_stopSignal) quit_ = true;
     if (quit_ && !quitThrown_) {
       quitThrown_ = true;
@@ -239,11 +264,45 @@ class SdlHost final : public pc::Host {
     return s;
   }
 
-  void maybePresent(pc::Machine& m, bool now0 = false) {
+  // The pointer, the screen saver and the sound device follow the pace of
+  // the program and of the user.
+  void settle(uint64_t now) {
+    const bool full = presenter_.fullscreen();
+    const bool pointer = idle_.pointerShown(now, full);
+    if (pointer != pointerShown_) {
+      SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+      pointerShown_ = pointer;
+    }
+    // Nobody watches a minimised or covered window.
+    const bool saver = !visible_ || idle_.screensaverAllowed(now, full);
+    if (saver != saverAllowed_) {
+      if (saver) SDL_EnableScreenSaver();
+      else SDL_DisableScreenSaver();
+      saverAllowed_ = saver;
+    }
+    audio_.idle(now);
+  }
+
+  // The window's place, size and fullscreen, for the next run.
+  void remember() {
+    if (!opened_ || statePath_.empty()) return;
+    const std::optional<WindowState> s = presenter_.state();
+    if (!s) return;
+    if (std::string err = saveWindowState(statePath_, *s); !err.empty())
+      std::fprintf(stderr, "zorpinex: cannot remember the window: %s\n", err.c_str());
+  }
+
+  void maybePresent(pc::Machine& m) {
     const uint64_t now = nowMs();
-    if (!now0 && now < lastCheck_ + frameMs_) return;
+    if (now < lastCheck_ + frameMs_) return;
     lastCheck_ = now;
     checkOwed_ = false;
+    // Minimised or covered: nothing to draw until someone can see it.
+    visible_ = !presenter_.shown() || presenter_.visible();
+    if (!visible_) {
+      forceRedraw_ = true;
+      return;
+    }
     ShownState s = capture(m, now);
     const bool changed = !shownValid_ || !(s == shown_);
     if (!changed && !forceRedraw_) return;
@@ -268,6 +327,7 @@ class SdlHost final : public pc::Host {
   // How long a wait may sleep before the screen needs looking at again.
   int sleepMs(uint64_t now) const {
     uint64_t t = kWaitCapMs;
+    if (!visible_) return int(t);  // only the signals to look out for
     if (checkOwed_ || forceRedraw_) {
       const uint64_t due = lastCheck_ + frameMs_;
       t = std::min(t, due > now ? due - now : 0);
@@ -305,6 +365,12 @@ class SdlHost final : public pc::Host {
 
   Presenter presenter_;
   SpeakerAudio audio_;
+  IdleWatch idle_;
+  std::string statePath_;
+  bool opened_ = false;
+  bool visible_ = true;
+  bool pointerShown_ = true;
+  bool saverAllowed_ = true;
   KeyTranslator keys_;
   std::vector<uint16_t> words_;
   pc::RgbImage frame_;
@@ -336,6 +402,9 @@ bool displayAvailable() {
     }
     // Our own handlers take Ctrl+C and SIGTERM (see StopSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen saver is held off only while there is something to watch
+    // (see SdlHost::settle), not for the whole run.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
     if (state) {
       // A window nobody can see is no window: those drivers are for tests

@@ -18,7 +18,8 @@ double squareIntegral(double x) {
 
 }  // namespace
 
-SquareSynth::SquareSynth(int sampleRate) : rate_(std::max(sampleRate, 1000)) {}
+SquareSynth::SquareSynth(int sampleRate, double volume)
+    : rate_(std::max(sampleRate, 1000)), level_(std::clamp(volume, 0.0, 1.0) * kPeak * 32767) {}
 
 double SquareSynth::timerHz(unsigned hz) {
   if (hz == 0) return 0;
@@ -69,8 +70,9 @@ void SquareSynth::render(int16_t* out, size_t n) {
       phase_ += d;
       phase_ -= std::floor(phase_);
     }
-    out[i] = int16_t(std::lround(v * gain_ * kPeak * 32767));
+    out[i] = int16_t(std::lround(v * gain_ * level_));
   }
+  silent_.store(gain_ == 0 && beepLeft_ == 0 && gapLeft_ == 0, std::memory_order_release);
 }
 
 }  // namespace host

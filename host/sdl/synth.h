@@ -12,7 +12,8 @@ namespace host {
 
 class SquareSynth {
  public:
-  explicit SquareSynth(int sampleRate);
+  // volume: 0 to 1, a factor on the wave's level.
+  explicit SquareSynth(int sampleRate, double volume = 1.0);
 
   // Speaker frequency in hertz, 0 = off. Any thread.
   void setTone(unsigned hz) { hz_.store(hz, std::memory_order_relaxed); }
@@ -21,6 +22,12 @@ class SquareSynth {
 
   // Next n mono samples. The audio thread (one at a time).
   void render(int16_t* out, size_t n);
+  // Nothing sounds, nothing is queued, and the last buffer ended in
+  // silence: the device may stop without a click. Any thread.
+  bool silent() const {
+    return silent_.load(std::memory_order_acquire) && hz_.load(std::memory_order_relaxed) == 0 &&
+           beepsQueued_.load(std::memory_order_relaxed) == 0;
+  }
 
   // Half of full scale at most, with room to spare.
   static constexpr double kPeak = 0.4;
@@ -36,7 +43,9 @@ class SquareSynth {
 
  private:
   int rate_;
+  double level_;
   std::atomic<unsigned> hz_{0};
+  std::atomic<bool> silent_{true};
   std::atomic<int> beepsQueued_{0};
   // Audio thread only.
   double phase_ = 0, gain_ = 0, playingHz_ = 0;

@@ -1,7 +1,16 @@
 // Where the virtual screen lands in the window.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "host/sdl/layout.h"
+
+namespace host {
+std::ostream& operator<<(std::ostream& o, const ScalePlan& p) {
+  return o << "dest " << p.dest.x << "," << p.dest.y << " " << p.dest.w << "x" << p.dest.h
+           << " stage " << p.stage.w << "x" << p.stage.h << (p.smooth ? " smooth" : " exact");
+}
+}  // namespace host
 
 namespace {
 
@@ -29,32 +38,76 @@ TEST(Layout, FourByThreeLetterboxedAndCentred) {
   }
 }
 
-TEST(Layout, SharpStageIsWholeMultiplesPerAxis) {
+TEST(Layout, ScalePlans) {
+  using host::ScaleMode;
   const struct {
-    Size source, rect, want;
+    ScaleMode mode;
+    Size source, output;
+    host::ScalePlan want;
   } cases[] = {
-      {{640, 480}, {1280, 960}, {1280, 960}},    // exact: nothing left to smooth
-      {{320, 200}, {1280, 960}, {1280, 800}},    // tall pixels: 4x across, 4x down
-      {{720, 400}, {768, 576}, {720, 400}},      // less than 2x: only the smooth step
-      {{720, 400}, {2880, 2160}, {2880, 2000}},  // 4x and 5x
-      {{1280, 1024}, {768, 576}, {1280, 1024}},  // larger than the window
-      {{0, 0}, {768, 576}, {}},
+      // Sharp: up to the smallest whole multiple at or above, then down.
+      {ScaleMode::Sharp, {640, 480}, {1080, 810}, {{0, 0, 1080, 810}, {1280, 960}, true}},
+      {ScaleMode::Sharp, {640, 480}, {1280, 960}, {{0, 0, 1280, 960}, {1280, 960}, false}},
+      {ScaleMode::Sharp, {720, 400}, {1080, 810}, {{0, 0, 1080, 810}, {1440, 1200}, true}},
+      {ScaleMode::Sharp, {320, 200}, {1920, 1080}, {{240, 0, 1440, 1080}, {1600, 1200}, true}},
+      {ScaleMode::Sharp, {1280, 1024}, {1080, 810}, {{0, 0, 1080, 810}, {1280, 1024}, true}},
+      {ScaleMode::Sharp, {640, 480}, {640, 480}, {{0, 0, 640, 480}, {640, 480}, false}},
+      // Integer: whole multiples only, centred, shape as near 4:3 as they allow.
+      {ScaleMode::Integer, {640, 480}, {1080, 810}, {{220, 165, 640, 480}, {640, 480}, false}},
+      {ScaleMode::Integer, {640, 480}, {1920, 1080}, {{320, 60, 1280, 960}, {1280, 960}, false}},
+      {ScaleMode::Integer, {320, 200}, {1080, 810}, {{60, 5, 960, 800}, {960, 800}, false}},
+      {ScaleMode::Integer, {320, 200}, {1920, 1080}, {{320, 40, 1280, 1000}, {1280, 1000}, false}},
+      {ScaleMode::Integer, {720, 400}, {2160, 1600}, {{0, 0, 2160, 1600}, {2160, 1600}, false}},
+      {ScaleMode::Integer, {720, 400}, {1920, 1080}, {{240, 140, 1440, 800}, {1440, 800}, false}},
+      {ScaleMode::Integer, {1280, 1024}, {1920, 1080}, {{320, 28, 1280, 1024}, {1280, 1024}, false}},
+      // ... and a source larger than the window is shrunk as sharp does.
+      {ScaleMode::Integer, {1280, 1024}, {1080, 810}, {{0, 0, 1080, 810}, {1280, 1024}, true}},
+      // Smooth: one filtered step.
+      {ScaleMode::Smooth, {640, 480}, {1080, 810}, {{0, 0, 1080, 810}, {640, 480}, true}},
+      {ScaleMode::Smooth, {640, 480}, {640, 480}, {{0, 0, 640, 480}, {640, 480}, false}},
+      // Nothing to draw or nowhere to draw it.
+      {ScaleMode::Sharp, {0, 0}, {768, 576}, {}},
+      {ScaleMode::Integer, {640, 480}, {0, 0}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::sharpStage(c.source, c.rect), c.want);
+  for (const auto& c : cases)
+    EXPECT_EQ(host::scalePlan(c.mode, c.source, c.output), c.want)
+        << int(c.mode) << ": " << c.source.w << "x" << c.source.h << " in " << c.output.w << "x"
+        << c.output.h;
+}
+
+// Sharp scaling never shrinks by half or more, so the smooth step blends
+// only neighbouring pixels of the stage.
+TEST(Layout, SharpShrinksByLessThanHalf) {
+  for (Size src : {Size{320, 200}, Size{640, 480}, Size{720, 400}, Size{1024, 768}})
+    for (int w = 320; w <= 2600; w += 7) {
+      const Size out{w, w * 3 / 4 + 13};
+      const host::ScalePlan p = host::scalePlan(host::ScaleMode::Sharp, src, out);
+      if (p.dest.w < src.w || p.dest.h < src.h) continue;  // shrinking the source itself
+      EXPECT_LT(p.stage.w, 2 * p.dest.w) << src.w << " in " << w;
+      EXPECT_LT(p.stage.h, 2 * p.dest.h) << src.h << " in " << w;
+      EXPECT_GE(p.stage.w, p.dest.w);
+      EXPECT_GE(p.stage.h, p.dest.h);
+    }
 }
 
 TEST(Layout, FirstWindowSize) {
   const struct {
-    Size desktop, want;
+    Size desktop, mode, want;
   } cases[] = {
-      {{1920, 1080}, {1080, 810}},
-      {{1024, 768}, {768, 576}},
-      {{2560, 1440}, {1440, 1080}},
-      {{3440, 1440}, {1440, 1080}},
-      {{800, 600}, {640, 480}},  // never smaller than the VGA screen
-      {{0, 0}, {640, 480}},
+      {{1920, 1080}, {640, 480}, {1080, 810}},   // 2x does not fit three quarters
+      {{2560, 1440}, {640, 480}, {1280, 960}},   // 2x does
+      {{3840, 2160}, {640, 480}, {1920, 1440}},  // 3x
+      {{3840, 2160}, {720, 400}, {2160, 1620}},  // text: 3 x 720 x 540
+      {{1600, 1200}, {640, 480}, {1200, 900}},
+      {{1024, 768}, {640, 480}, {768, 576}},
+      {{3440, 1440}, {640, 480}, {1280, 960}},
+      {{800, 600}, {640, 480}, {640, 480}},  // never smaller than the VGA screen
+      {{0, 0}, {640, 480}, {640, 480}},
+      {{1920, 1080}, {0, 0}, {1080, 810}},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::initialWindowSize(c.desktop), c.want);
+  for (const auto& c : cases)
+    EXPECT_EQ(host::initialWindowSize(c.desktop, c.mode), c.want)
+        << c.desktop.w << "x" << c.desktop.h;
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Makes the program's icon at build time from the map itself: a square
+// picture rendered by the engine at every size the desktop asks for (each
+// size its own picture, not a scaled copy), as PNG files for the icon theme
+// and as pixels compiled into the window.
+//
+//   make_icon OUTDIR            zorpinex-SIZE.png for every size, icon_pixels.cpp
+//   make_icon --try FILE SIZE XCORNER YCORNER SIDE ITERATIONS COLORING PALETTE
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/palette.h"
+#include "engine/engine.h"
+#include "params/params.h"
+#include "host/png.h"
+#include "pc/screen.h"
+
+namespace {
+
+// The picture: most of the program's own example (h = p = 0.739), in
+// Z-mag colours and the fire palette, which stay bold at 16 pixels.
+struct IconPicture {
+  double xcorner = 0.05, ycorner = 0.05, side = 4.3;
+  int iterations = 256;
+  int coloring = 1;  // 1 Z-mag, 2 invariant circle
+  int palette = 3;   // a to e
+};
+
+namespace d = zx::defaults;
+
+pc::RgbImage render(const IconPicture& ip, int size) {
+  zx::render::PictureSpec spec;
+  // The renderer keeps column 0 black: the picture starts a column to the
+  // left, and that column is left out.
+  const double pixel = ip.side / size;
+  spec.width = size + 1;
+  spec.height = size;
+  spec.xcorner = ip.xcorner - pixel;
+  spec.xside = ip.side + pixel;
+  spec.ycorner = ip.ycorner;
+  spec.yside = ip.side;
+  spec.h = d::kH;
+  spec.p = d::kP;
+  spec.iterations = ip.iterations;
+  spec.coloring = ip.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
+  spec.icx = d::kIcx;
+  spec.icy = d::kIcy;
+  spec.icr = d::kIcr;
+  std::vector<uint8_t> columns(size_t(size) * size);
+  // One thread and the plain loop: the same colours as every other path,
+  // and an icon is small.
+  zx::render::RenderSettings settings;
+  settings.path = zx::render::Path::scalar;
+  zx::render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
+    if (col > 0) std::copy(colours, colours + size, columns.begin() + ptrdiff_t(col - 1) * size);
+    return true;
+  });
+  pc::RgbImage img;
+  img.width = img.height = size;
+  img.pixels.resize(size_t(size) * size);
+  const auto& pal = zx::palette[ip.palette];
+  for (int c = 0; c < size; ++c)
+    for (int r = 0; r < size; ++r) {
+      const uint8_t i = columns[size_t(c) * size + r];
+      const uint32_t rgb = uint32_t(pc::dacTo8(uint8_t(pal[i][0]))) << 16 |
+                           uint32_t(pc::dacTo8(uint8_t(pal[i][1]))) << 8 |
+                           pc::dacTo8(uint8_t(pal[i][2]));
+      // Row 0 of a column is the bottom of the picture.
+      img.pixels[size_t(size - 1 - r) * size + c] = rgb;
+    }
+  return img;
+}
+
+bool writePixels(const std::string& path, const pc::RgbImage& img) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "// Made by make_icon at build time: the window's icon, RGBA rows top first.\n"
+               "#include \"host/sdl/icon.h\"\n\nnamespace host {\n\n"
+               "const unsigned char kWindowIcon[kWindowIconSize * kWindowIconSize * 4] = {\n");
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    const uint32_t p = img.pixels[i];
+    std::fprintf(f, "%u,%u,%u,255,%s", unsigned(p >> 16 & 255), unsigned(p >> 8 & 255),
+                 unsigned(p & 255), i % 8 == 7 ? "\n" : "");
+  }
+  std::fprintf(f, "};\n\n}  // namespace host\n");
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  IconPicture ip;
+  if (argc == 10 && std::string(argv[1]) == "--try") {
+    ip.xcorner = std::atof(argv[4]);
+    ip.ycorner = std::atof(argv[5]);
+    ip.side = std::atof(argv[6]);
+    ip.iterations = std::atoi(argv[7]);
+    ip.coloring = std::atoi(argv[8]);
+    ip.palette = argv[9][0] - 'a';
+    const std::string err = host::writePng(argv[2], render(ip, std::atoi(argv[3])));
+    if (!err.empty()) std::fprintf(stderr, "make_icon: %s\n", err.c_str());
+    return err.empty() ? 0 : 1;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_icon OUTDIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string path = dir + "/zorpinex-" + std::to_string(size) + ".png";
+    if (std::string err = host::writePng(path, render(ip, size)); !err.empty()) {
+      std::fprintf(stderr, "make_icon: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  if (!writePixels(dir + "/icon_pixels.cpp", render(ip, 64))) {
+    std::fprintf(stderr, "make_icon: cannot write %s/icon_pixels.cpp\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// The window as the user left it, remembered between runs in
+// $XDG_CONFIG_HOME/zorpinex/window (~/.config when that is not set): its
+// place and size out of fullscreen, and whether it was fullscreen. The file
+// is a few "name = value" lines; it is replaced whole or not at all.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct WindowState {
+  int x = 0, y = 0;  // top left of the window's contents on the desktop
+  int w = 0, h = 0;  // size of the contents, out of fullscreen
+  bool fullscreen = false;
+  bool operator==(const WindowState&) const = default;
+};
+
+// Sizes below this are raised to it (and the window never shrinks below).
+constexpr int kMinWindowW = 320, kMinWindowH = 240;
+constexpr int kMaxWindowSide = 16384;
+
+std::string formatWindowState(const WindowState& s);
+// Empty string and the state, or what is wrong with the text ("line 2: ...").
+// Names this version does not know are passed over, for later versions.
+std::string parseWindowState(const std::string& text, WindowState& out);
+
+// The file's path from the environment, or empty when there is no home.
+std::string windowStatePath();
+// The remembered state; nothing when there is none, and also when the file
+// is unreadable or corrupt, which is then said in one line on errors.
+std::optional<WindowState> loadWindowState(const std::string& path, std::string& problem);
+// Writes the file through a temporary one in the same folder (making the
+// folder if needed) and a rename. Empty string or what went wrong.
+std::string saveWindowState(const std::string& path, const WindowState& s);
+
+}  // namespace host

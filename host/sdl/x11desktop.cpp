@@ -1,0 +1,122 @@
+#include "host/sdl/x11desktop.h"
+
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+#ifdef ZX_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace host {
+
+#ifdef ZX_HAVE_X11
+
+namespace {
+
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// A window named in a property may be gone by the time it is asked about;
+// that is an answer here, not a reason to end the program.
+bool g_xError = false;
+extern "C" int noteXError(Display*, XErrorEvent*) {
+  g_xError = true;
+  return 0;
+}
+
+// The first window in a WINDOW property, or 0.
+Window windowProperty(Display* d, Window w, Atom name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window result = 0;
+  if (XGetWindowProperty(d, w, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    if (type == XA_WINDOW && format == 32 && count == 1)
+      result = Window(reinterpret_cast<unsigned long*>(data)[0]);
+    XFree(data);
+  }
+  return result;
+}
+
+bool atomListed(Display* d, Window w, Atom list, Atom wanted) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d, w, list, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<unsigned long*>(data);
+      for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    }
+    XFree(data);
+  }
+  return found;
+}
+
+}  // namespace
+
+X11Desktop::~X11Desktop() {
+  if (display_) XCloseDisplay(dpy(display_));
+}
+
+void X11Desktop::open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* d = XOpenDisplay(DisplayString(info.info.x11.display));
+  if (!d) return;
+  display_ = d;
+  window_ = info.info.x11.window;
+  XSelectInput(d, Window(window_), VisibilityChangeMask);
+  XFlush(d);
+}
+
+bool X11Desktop::windowManager() {
+  if (!display_) return true;
+  Display* d = dpy(display_);
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  const Window root = DefaultRootWindow(d);
+  XSync(d, False);
+  g_xError = false;
+  auto* old = XSetErrorHandler(noteXError);
+  // A window manager names a window of its own on the root window, and
+  // that window names itself: a name left behind by one that has gone
+  // points nowhere.
+  const Window wm = windowProperty(d, root, check);
+  bool running = wm != 0 && windowProperty(d, wm, check) == wm;
+  XSync(d, False);
+  if (g_xError) running = false;
+  XSetErrorHandler(old);
+  return running && atomListed(d, root, supported, fullscreen);
+}
+
+bool X11Desktop::covered() {
+  if (!display_) return false;
+  Display* d = dpy(display_);
+  while (XPending(d) > 0) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == VisibilityNotify) covered_ = e.xvisibility.state == VisibilityFullyObscured;
+  }
+  return covered_;
+}
+
+#else  // no Xlib at build time
+
+X11Desktop::~X11Desktop() = default;
+void X11Desktop::open(SDL_Window*) {}
+bool X11Desktop::windowManager() { return true; }
+bool X11Desktop::covered() { return false; }
+
+#endif
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// What the X server tells about the window that SDL does not: whether a
+// window manager that can make windows fullscreen is running, and whether
+// the window is wholly covered by others. Asked on a connection of its own,
+// so SDL's events are never touched. Off X11 (or built without Xlib) there
+// is always a window manager and the window is never covered.
+#pragma once
+#include <SDL.h>
+
+namespace host {
+
+class X11Desktop {
+ public:
+  X11Desktop() = default;
+  ~X11Desktop();
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
+
+  // Connects to SDL's X server, if it has one, and watches the window.
+  void open(SDL_Window* window);
+  bool windowManager();
+  // Reads what the server said since the last call.
+  bool covered();
+
+ private:
+  void* display_ = nullptr;  // Display*, kept out of this header
+  unsigned long window_ = 0;
+  bool covered_ = false;
+};
+
+}  // namespace host
