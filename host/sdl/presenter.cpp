@@ -78,6 +78,15 @@ void Presenter::setIcon(const unsigned char* rgba, int w, int h) {
   SDL_FreeSurface(s);
 }
 
+void Presenter::allowScreenSaver(bool allow) {
+  if (allow) {
+    SDL_EnableScreenSaver();
+    x11_.resumeScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
 bool Presenter::fullscreen() const {
   return window_ && (desktopWindow_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN));
 }
@@ -97,6 +106,9 @@ void Presenter::firstShow(Size frame) {
     SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
   }
   SDL_ShowWindow(window_);
+  // SDL's X11 driver loses a minimum size given before the window first
+  // appears: it is given again.
+  SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   noteGeometry();
   if (wantFullscreen_) toggleFullscreen();
 }
@@ -106,7 +118,8 @@ void Presenter::noteGeometry() {
   if (SDL_GetWindowFlags(window_) &
       (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
     return;
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  if (!x11_.frameOrigin(windowed_.x, windowed_.y))
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   haveWindowed_ = true;
 }

@@ -43,6 +43,8 @@ class Presenter {
   void windowEvent(const SDL_WindowEvent& e);
   // What to remember of the window; nothing before it was shown.
   std::optional<WindowState> state();
+  // The screen saver may start, or not.
+  void allowScreenSaver(bool allow);
   // The window's icon, RGBA rows top first.
   void setIcon(const unsigned char* rgba, int w, int h);
 

@@ -276,9 +276,9 @@ class SdlHost final : public pc::Host {
     // Nobody watches a minimised or covered window.
     const bool saver = !visible_ || idle_.screensaverAllowed(now, full);
     if (saver != saverAllowed_) {
-      if (saver) SDL_EnableScreenSaver();
-      else SDL_DisableScreenSaver();
+      presenter_.allowScreenSaver(saver);
       saverAllowed_ = saver;
+      if (std::getenv("ZX_DEBUG")) std::fprintf(stderr, "saver %d at %llu full %d busy %d vis %d\n", int(saver), (unsigned long long)now, int(full), int(idle_.busy(now)), int(visible_));
     }
     audio_.idle(now);
   }

@@ -9,7 +9,7 @@
 namespace host {
 
 struct WindowState {
-  int x = 0, y = 0;  // top left of the window's contents on the desktop
+  int x = 0, y = 0;  // top left of the window's frame (or of the window itself, without one)
   int w = 0, h = 0;  // size of the contents, out of fullscreen
   bool fullscreen = false;
   bool operator==(const WindowState&) const = default;

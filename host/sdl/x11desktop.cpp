@@ -7,6 +7,7 @@
 #ifdef ZX_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #endif
 
 namespace host {
@@ -73,6 +74,7 @@ void X11Desktop::open(SDL_Window* window) {
   Display* d = XOpenDisplay(DisplayString(info.info.x11.display));
   if (!d) return;
   display_ = d;
+  sdlDisplay_ = info.info.x11.display;
   window_ = info.info.x11.window;
   XSelectInput(d, Window(window_), VisibilityChangeMask);
   XFlush(d);
@@ -110,12 +112,53 @@ bool X11Desktop::covered() {
   return covered_;
 }
 
+void X11Desktop::resumeScreenSaver() {
+  if (!sdlDisplay_) return;
+  int event = 0, error = 0;
+  Display* d = dpy(sdlDisplay_);
+  // The hold is counted per connection: only SDL's can let it go.
+  if (XScreenSaverQueryExtension(d, &event, &error)) {
+    XScreenSaverSuspend(d, False);
+    XFlush(d);
+  }
+}
+
+bool X11Desktop::frameOrigin(int& x, int& y) {
+  if (!display_) return false;
+  Display* d = dpy(display_);
+  Window child = 0;
+  int cx = 0, cy = 0;
+  if (!XTranslateCoordinates(d, Window(window_), DefaultRootWindow(d), 0, 0, &cx, &cy, &child))
+    return false;
+  // The frame's sizes: left, right, top, bottom.
+  long left = 0, top = 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  if (XGetWindowProperty(d, Window(window_), extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+      left = reinterpret_cast<long*>(data)[0];
+      top = reinterpret_cast<long*>(data)[2];
+    }
+    XFree(data);
+  }
+  x = cx - int(left);
+  y = cy - int(top);
+  return true;
+}
+
 #else  // no Xlib at build time
 
 X11Desktop::~X11Desktop() = default;
 void X11Desktop::open(SDL_Window*) {}
 bool X11Desktop::windowManager() { return true; }
 bool X11Desktop::covered() { return false; }
+bool X11Desktop::frameOrigin(int&, int&) { return false; }
+void X11Desktop::resumeScreenSaver() {}
 
 #endif
 

@@ -20,9 +20,17 @@ class X11Desktop {
   bool windowManager();
   // Reads what the server said since the last call.
   bool covered();
+  // SDL lets the screen saver go again only through the session bus when
+  // it has one, even if it held it off through the X server: undo that too.
+  void resumeScreenSaver();
+  // Where the window's frame (its decorations, if any) begins on the
+  // desktop: a window placed there by the window manager comes back where
+  // it was. False when it cannot be told.
+  bool frameOrigin(int& x, int& y);
 
  private:
-  void* display_ = nullptr;  // Display*, kept out of this header
+  void* display_ = nullptr;     // Display*, kept out of this header
+  void* sdlDisplay_ = nullptr;  // SDL's own connection
   unsigned long window_ = 0;
   bool covered_ = false;
 };

@@ -63,6 +63,7 @@ XVFB_PID=$!
 poll 60 test -s "$WORK/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME="$WORK/config"  # the window's remembered place stays ours
 # The X and GL libraries keep some memory to the end on purpose.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
