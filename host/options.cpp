@@ -125,7 +125,9 @@ std::string usageText() {
          "                    integer: whole multiples only, black bars; smooth\n"
          "  --volume N        speaker volume from 0 to 100 (default 100)\n"
          "  --mute            no sound (no sound device opened)\n"
-         "  --help, --version, --list-adapters\n";
+         "  --help, --version, --list-adapters\n"
+         "The window's place, size and fullscreen are kept in\n"
+         "$XDG_CONFIG_HOME/zorpinex/window (~/.config/zorpinex/window).\n";
 }
 
 }  // namespace host

@@ -278,7 +278,6 @@ class SdlHost final : public pc::Host {
     if (saver != saverAllowed_) {
       presenter_.allowScreenSaver(saver);
       saverAllowed_ = saver;
-      if (std::getenv("ZX_DEBUG")) std::fprintf(stderr, "saver %d at %llu full %d busy %d vis %d\n", int(saver), (unsigned long long)now, int(full), int(idle_.busy(now)), int(visible_));
     }
     audio_.idle(now);
   }
