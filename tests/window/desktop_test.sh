@@ -239,9 +239,12 @@ poll 10 saver_is on || fail "screen saver held off at the listing"
 close_program
 
 # --- Runs 3 and 4: smooth scaling blurs more; integer scaling is exact.
-rm -f "$STATE"
+# A remembered window that cannot be read is passed over in one line.
+printf 'position = 1 2\nsize = wide\n' >"$STATE"
 start_program --scale smooth
 poll 30 size_is "1080 810" || fail "smooth: window size $(geometry)"
+[ "$(cat "$WORK/run/err.txt")" = "zorpinex: ignoring $STATE: line 2: bad size" ] ||
+  fail "a corrupt window file is not one line on standard error"
 poll 30 shows_title || fail "smooth: the window does not show the title"
 cp "$WORK/sharp.png" "$WORK/smooth.png"
 SMOOTH=$("$EDGE" "$WORK/smooth.png" "$WORK/ref/title.png" 224 16 192 48) || fail "edge figure"
