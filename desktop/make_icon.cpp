@@ -14,8 +14,8 @@
 
 #include "display/palette.h"
 #include "engine/engine.h"
-#include "params/params.h"
 #include "host/png.h"
+#include "params/params.h"
 #include "pc/screen.h"
 
 namespace {

@@ -115,7 +115,8 @@ bool SpeakerAudio::wake(uint64_t nowMs) {
     return true;
   }
   if (!failing_ && messages_)
-    std::fprintf(messages_, "zorpinex: no sound (%s); trying again at the next tone\n", err.c_str());
+    std::fprintf(messages_, "zorpinex: no sound (%s); trying again at the next tone\n",
+                 err.c_str());
   failing_ = true;
   return false;
 }
@@ -142,7 +143,8 @@ void SpeakerAudio::lost(SDL_AudioDeviceID id, uint64_t nowMs) {
   if (!device_ || id != device_) return;
   closeDevice();
   if (messages_)
-    std::fprintf(messages_, "zorpinex: the sound device went away; trying again at the next tone\n");
+    std::fprintf(messages_,
+                 "zorpinex: the sound device went away; trying again at the next tone\n");
   // Said once: a retry that fails is not reported again.
   failing_ = true;
   lastAttemptMs_ = nowMs > kRetryMs ? nowMs - kRetryMs : 0;

@@ -25,9 +25,7 @@ class IdleWatch {
   }
   bool busy(uint64_t now) const { return polling_ && now < lastPoll_ + kBusyLingerMs; }
   // The screen saver may start: nothing to watch on the screen.
-  bool screensaverAllowed(uint64_t now, bool fullscreen) const {
-    return !fullscreen && !busy(now);
-  }
+  bool screensaverAllowed(uint64_t now, bool fullscreen) const { return !fullscreen && !busy(now); }
   // When an answer above next changes by time alone (kNever: not by time).
   uint64_t nextChange(uint64_t now, bool fullscreen) const {
     uint64_t t = kNever;

@@ -22,7 +22,9 @@ Rect screenRect(Size out) {
 
 namespace {
 
-Rect centred(Size inner, Size out) { return {(out.w - inner.w) / 2, (out.h - inner.h) / 2, inner.w, inner.h}; }
+Rect centred(Size inner, Size out) {
+  return {(out.w - inner.w) / 2, (out.h - inner.h) / 2, inner.w, inner.h};
+}
 
 ScalePlan sharpPlan(Size src, Size out) {
   ScalePlan plan;

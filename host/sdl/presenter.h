@@ -66,7 +66,7 @@ class Presenter {
   ScaleMode scale_ = ScaleMode::Sharp;
   X11Desktop x11_;
   bool shown_ = false;
-  bool placed_ = false;        // the size and place came from a remembered state
+  bool placed_ = false;  // the size and place came from a remembered state
   bool wantFullscreen_ = false;
   bool desktopWindow_ = false;  // the borderless stand-in for fullscreen
   WindowState windowed_;        // place and size out of fullscreen

@@ -77,9 +77,12 @@ std::string parseWindowState(const std::string& text, WindowState& out) {
       s.h = std::max(v[1], kMinWindowH);
       haveSize = true;
     } else if (name == "fullscreen") {
-      if (value == "yes") s.fullscreen = true;
-      else if (value == "no") s.fullscreen = false;
-      else return where + "fullscreen is yes or no";
+      if (value == "yes")
+        s.fullscreen = true;
+      else if (value == "no")
+        s.fullscreen = false;
+      else
+        return where + "fullscreen is yes or no";
     } else if (name.empty()) {
       return where + "no name";
     }
@@ -154,8 +157,10 @@ std::string saveWindowState(const std::string& path, const WindowState& s) {
   while (ok && done < text.size()) {
     const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok = false;
-    else done += size_t(w);
+    if (w <= 0)
+      ok = false;
+    else
+      done += size_t(w);
   }
   ok = ok && ::fsync(fd) == 0;
   const int savedErrno = errno;

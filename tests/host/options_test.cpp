@@ -26,10 +26,26 @@ TEST(OptionsTest, HostOptionsAndTheProgramsArgument) {
   EXPECT_EQ(r.options.programArgs, (std::vector<std::string>{"zorpinex", "-g", "--x"}));
 }
 
+TEST(OptionsTest, WindowAndSound) {
+  auto r = parse({"--scale", "integer", "--volume=35", "--mute", "--fullscreen"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.scale, host::ScaleMode::Integer);
+  EXPECT_EQ(r.options.volume, 35);
+  EXPECT_TRUE(r.options.mute);
+  EXPECT_TRUE(r.options.fullscreen);
+  r = parse({});
+  EXPECT_EQ(r.options.scale, host::ScaleMode::Sharp);
+  EXPECT_EQ(r.options.volume, 100);
+  EXPECT_FALSE(r.options.mute);
+  EXPECT_EQ(parse({"--scale=smooth"}).options.scale, host::ScaleMode::Smooth);
+}
+
 TEST(OptionsTest, BadOptionsAreOneLineErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"}, {"--adapter", "cga"}, {"--console-color", "256"}, {"--console-color", "x"},
       {"--keys"},       {"--keys", "k.txt"},  {"--threads", "-1"},
+      {"--scale", "blurry"}, {"--scale"}, {"--volume", "101"}, {"--volume", "-1"},
+      {"--volume", "loud"},
   };
   for (const auto& args : bad) {
     auto r = parse(args);

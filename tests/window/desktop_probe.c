@@ -49,20 +49,21 @@ static int icon(Display* d, Window w, const char* file) {
   unsigned long count, after;
   unsigned char* data = NULL;
   const Atom name = XInternAtom(d, "_NET_WM_ICON", False);
-  if (XGetWindowProperty(d, w, name, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) != Success || !data || type != XA_CARDINAL || format != 32 ||
-      count < 2)
+  if (XGetWindowProperty(d, w, name, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) != Success ||
+      !data || type != XA_CARDINAL || format != 32 || count < 2)
     return fail("no _NET_WM_ICON");
   /* Format-32 properties come as longs, whatever their size. */
   const unsigned long* v = (const unsigned long*)data;
   const unsigned long width = v[0], height = v[1];
-  if (width == 0 || height == 0 || width * height > count - 2) return fail("_NET_WM_ICON cut short");
+  if (width == 0 || height == 0 || width * height > count - 2)
+    return fail("_NET_WM_ICON cut short");
   FILE* f = fopen(file, "wb");
   if (!f) return fail("cannot write the icon file");
   fprintf(f, "P7\nWIDTH %lu\nHEIGHT %lu\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width,
           height);
   for (unsigned long i = 0; i < width * height; ++i) {
-    const unsigned long p = v[2 + i];  /* ARGB */
+    const unsigned long p = v[2 + i]; /* ARGB */
     const unsigned char px[4] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
                                  (unsigned char)p, (unsigned char)(p >> 24)};
     fwrite(px, 1, 4, f);
@@ -74,7 +75,8 @@ static int icon(Display* d, Window w, const char* file) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2) return fail("usage: desktop_probe pointer|saver|saver-timeout SEC|icon WINDOW FILE");
+  if (argc < 2)
+    return fail("usage: desktop_probe pointer|saver|saver-timeout SEC|icon WINDOW FILE");
   Display* d = XOpenDisplay(NULL);
   if (!d) return fail("cannot open the display");
   int status;

@@ -1,7 +1,7 @@
 // The pointer, the screen saver and the program's pace.
-#include <gtest/gtest.h>
-
 #include "host/sdl/idle.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The remembered window: its file format, where it lives, and writing it
 // whole or not at all.
+#include "host/sdl/windowstate.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,15 +13,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/sdl/windowstate.h"
-
 namespace {
 
 using host::WindowState;
 
 TEST(WindowState, RoundTripAndTolerance) {
-  for (const WindowState s : {WindowState{100, 80, 1080, 810, false},
-                              WindowState{-1200, 0, 640, 480, true}}) {
+  for (const WindowState s :
+       {WindowState{100, 80, 1080, 810, false}, WindowState{-1200, 0, 640, 480, true}}) {
     WindowState back;
     ASSERT_EQ(host::parseWindowState(host::formatWindowState(s), back), "");
     EXPECT_EQ(back, s);
@@ -102,7 +102,7 @@ TEST_F(WindowStateFile, SavedWholeAndReadBack) {
   const WindowState s{10, 20, 800, 600, true};
   ASSERT_EQ(host::saveWindowState(path, s), "");  // makes the folders
   EXPECT_EQ(names(folder), std::vector<std::string>{"window"}) << "no temporary file left";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(host::loadWindowState(path, problem), s);
@@ -120,7 +120,7 @@ TEST_F(WindowStateFile, SavedWholeAndReadBack) {
 TEST_F(WindowStateFile, AFailedSaveLeavesTheOldFile) {
   const std::string path = (dir_ / "window").string();
   ASSERT_EQ(host::saveWindowState(path, WindowState{1, 2, 640, 480, false}), "");
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit small = old;
   small.rlim_cur = 20;
