@@ -93,6 +93,15 @@ void Machine::fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) poke(seg, uint16_t(off + i), value);
 }
 
+void Machine::pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, uint32_t count) {
+  const uint32_t base = (uint32_t(seg) << 4) & (kMemSize - 1);
+  if (base == kVgaBase) {
+    vga_.cpuWriteRun(off, step, src, count);
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) poke(seg, uint16_t(off + int64_t(k) * step), src[k]);
+}
+
 void Machine::copyIn(uint32_t linear, const void* src, size_t n) {
   const uint8_t* s = static_cast<const uint8_t*>(src);
   for (size_t i = 0; i < n; ++i) write(uint32_t(linear + i), s[i]);

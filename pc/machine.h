@@ -54,6 +54,8 @@ class Machine {
   uint16_t peekw(uint16_t seg, uint16_t off);
   void pokew(uint16_t seg, uint16_t off, uint16_t value);
   void fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count);
+  // Stores src[k] at seg:(off + k * step), offsets wrapping in the segment.
+  void pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, uint32_t count);
   uint8_t read(uint32_t linear);
   void write(uint32_t linear, uint8_t value);
   void copyIn(uint32_t linear, const void* src, size_t n);   // host -> PC memory

@@ -131,6 +131,34 @@ void Vga::cpuFill(uint32_t offset, uint8_t value, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) cpuWrite((offset + i) & 0xFFFF, value);
 }
 
+void Vga::cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t count) {
+  // The 256-colour modes store bytes as they come, so a run needs the
+  // window's place only once; the other kinds go store by store.
+  auto at = [&](uint32_t k) { return uint32_t(int64_t(offset) + int64_t(k) * step) & 0xFFFF; };
+  if (kind_ == VideoKind::Linear256) {
+    for (uint32_t k = 0; k < count; ++k) linear_[at(k)] = src[k];
+    if (count) ++generation_;
+    return;
+  }
+  if (kind_ == VideoKind::Banked256) {
+    const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+    bool inside;
+    const uint64_t base = bankedAddress(0, 0, inside);
+    bool stored = false;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t o = at(k);
+      const uint64_t a = base + o;
+      if (o < winSize && a < fb_.size()) {
+        fb_[a] = src[k];
+        stored = true;
+      }
+    }
+    if (stored) ++generation_;
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) cpuWrite(at(k), src[k]);
+}
+
 void Vga::out(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x3CE: gcIndex_ = value & 15; break;

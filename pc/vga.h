@@ -30,6 +30,8 @@ class Vga {
   uint8_t cpuRead(uint32_t offset);
   void cpuWrite(uint32_t offset, uint8_t value);
   void cpuFill(uint32_t offset, uint8_t value, uint32_t count);
+  // cpuWrite(offset + k * step, src[k]) for k from 0 to count - 1.
+  void cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t count);
 
   // Ports of the graphics controller, the sequencer and the DAC.
   void out(uint16_t port, uint8_t value);
