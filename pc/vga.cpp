@@ -40,30 +40,12 @@ void Vga::setMode(uint16_t mode, VideoKind kind, int width, int height, bool cle
   ++generation_;
 }
 
-uint32_t Vga::bankedAddress(int window, uint32_t offset, bool& inside) const {
-  const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
-  const uint32_t gran = uint32_t(std::max<uint16_t>(profile_.winGranKB, 1)) * 1024;
-  inside = offset < winSize;
-  // Without a window B, loads at A000h see window A.
-  if (window == 1 && !profile_.windowB) window = 0;
-  const uint64_t addr = uint64_t(winPos_[window]) * gran + offset;
-  if (addr >= fb_.size()) inside = false;
-  return uint32_t(addr);
-}
-
-uint8_t Vga::cpuRead(uint32_t offset) {
-  offset &= 0xFFFF;
+// Loads in the planar and text modes.
+uint8_t Vga::cpuReadOther(uint32_t offset) {
   switch (kind_) {
     case VideoKind::Planar16:
       for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
       return latch_[gc_[4] & 3];  // read mode 0: the selected plane
-    case VideoKind::Linear256:
-      return linear_[offset];
-    case VideoKind::Banked256: {
-      bool inside;
-      uint32_t a = bankedAddress(1, offset, inside);
-      return inside ? fb_[a] : 0xFF;  // nothing answers outside the window
-    }
     case VideoKind::Text:
     default:
       return 0xFF;  // A000h is not decoded in text mode
