@@ -26,6 +26,7 @@
 
 #include "engine/engine.h"
 #include "engine/render_pool.h"
+#include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
 namespace {
@@ -55,27 +56,7 @@ zxtest::PictureParams paramsfor(const Case& k) {
   return q;
 }
 
-Picture picturefor(const zxtest::PictureParams& q) {
-  zx::render::PictureSpec s;
-  s.width = q.xres;
-  s.height = q.yres;
-  s.xcorner = q.xcorner;
-  s.xside = q.xside;
-  s.ycorner = q.ycorner;
-  s.yside = q.yside;
-  s.h = q.h;
-  s.p = q.p;
-  s.iterations = q.iterations;
-  s.coloring = q.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
-  s.icx = q.icx;
-  s.icy = q.icy;
-  s.icr = q.icr;
-  s.target = q.target;
-  s.tsx = q.tsx;
-  s.tsy = q.tsy;
-  s.tsr = q.tsr;
-  return zx::render::prepare(s);
-}
+Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::specof(q)); }
 
 // The plain loop over every stride-th column from c0, columns first, each
 // from row 0 up (the layout the renderer hands back); returns its steps.
@@ -90,15 +71,8 @@ uint64_t refcolumns(const zxtest::PictureParams& q, int c0, int stride, uint8_t*
   return steps;
 }
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using zxbench::median;
+using zxbench::seconds;
 
 // The renderer's whole picture into a plain buffer, through the same
 // pipeline vl uses; returns seconds.
@@ -158,7 +132,6 @@ int main(int argc, char** argv) {
     std::printf("\ncase %s: %dx%d, %d iterations, %s; %.3g reference steps (%.0f per pixel)\n", k.name, k.xres,
                 k.yres, k.iterations, k.attractors ? "invariant circle + target set" : "Z-mag", double(steps),
                 double(steps) / double(pixels));
-    std::printf("  plain loop, %d threads: %.3g steps/s (the machine's own scaling)\n", all, refall);
 
     std::vector<uint8_t> img(pixels);
     for (Path path : paths) {
@@ -204,6 +177,8 @@ int main(int argc, char** argv) {
       qall.push_back(many / reference);
     }
     std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
+    std::printf("  plain loop, %2d threads  %10.3g steps/s  x%6.1f  (how the machine itself scales)\n", all, refall,
+                refall / median(rref));
     std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), median(r1),
                 median(q1));
     if (fast != Path::sse2)

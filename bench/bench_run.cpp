@@ -34,35 +34,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchkit.h"
 #include "engine/engine.h"
+#include "tests/support/runbinary.h"
 
 namespace {
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using zxbench::median;
+using zxbench::seconds;
 
 double spread(const std::vector<double>& v) {
   return *std::max_element(v.begin(), v.end()) / *std::min_element(v.begin(), v.end());
-}
-
-std::string readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writefile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 // text with its one occurrence of from replaced by to.
@@ -72,31 +54,16 @@ std::string replaced(const std::string& text, const std::string& from, const std
   return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
-struct Run {
-  double seconds;
-  int status;
-};
-
-// One headless run in dir with the key script at keys; the picture it saves
-// is left there.
-Run runbinary(const std::string& dir, const std::string& keys, const std::vector<std::string>& extra) {
-  std::fflush(stdout);  // or the child's freopen writes it out again
+// One headless run in dir with the key script keys; the picture it saves
+// is left there. Returns seconds, or throws unless the run ends with status.
+double timedrun(const std::string& dir, const std::string& keys, const std::vector<std::string>& extra,
+                int status) {
+  std::fflush(stdout);  // or the child's own stdout writes it out again
   const double t0 = seconds();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!freopen("run.out", "w", stdout) || !freopen("run.err", "w", stderr)) _exit(127);
-    std::vector<std::string> all = {ZX_BINARY, "--headless", "--keys", keys};
-    all.insert(all.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZX_BINARY, argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return {seconds() - t0, WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st)};
+  const zxtest::RunResult r = zxtest::runZorpinex(keys, extra, dir);
+  const double t = seconds() - t0;
+  if (r.status != status) throw std::runtime_error("run ended with status " + std::to_string(r.status) + ": " + r.err);
+  return t;
 }
 
 // Busy processes, each spinning on one core until stopped.
@@ -136,24 +103,16 @@ double rendertime(const zx::render::PictureSpec& spec, int threads) {
   return seconds() - t0;
 }
 
-// The picture of examples/case-c.keys.
+// The picture of examples/case-c.keys: the form's example at 1280 x 1024,
+// 2048 iterations, the invariant circle and the target set.
 zx::render::PictureSpec casec() {
-  zx::render::PictureSpec s;
-  s.width = 1280;
-  s.height = 1024;
-  s.xside = 6;
-  s.yside = 4.5;
-  s.h = s.p = 0.739;
-  s.iterations = 2048;
-  s.coloring = zx::render::Coloring::circle;
-  s.icx = 1.470269;
-  s.icy = 0.549898;
-  s.icr = 0.206155;
-  s.target = true;
-  s.tsx = 1.81179;
-  s.tsy = 2.242316;
-  s.tsr = 0.206155;
-  return s;
+  zxtest::PictureParams q;
+  q.xres = 1280;
+  q.yres = 1024;
+  q.iterations = 2048;
+  q.coloring = 2;
+  q.target = true;
+  return zxbench::specof(q);
 }
 
 struct Series {
@@ -172,17 +131,13 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--threads")) threads = std::max(1, std::atoi(argv[i + 1])), passthreads = true;
   }
   try {
-    char tmpl[] = "/tmp/bench_run.XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a scratch directory");
-    const std::string dir = tmpl;
-    const std::string full = readfile(std::string(ZX_SOURCE_DIR) + "/examples/case-c.keys");
+    const std::string dir = zxtest::makeScratchDir();
+    const std::string full = zxtest::readFile(std::string(ZX_SOURCE_DIR) + "/examples/case-c.keys");
     if (full.empty()) throw std::runtime_error("cannot read examples/case-c.keys");
     // Screenshots are the host's, not the program's: none in the timed runs.
     const std::string plain = replaced(full, "<snap picture.png>", "");
-    writefile(dir + "/full.keys", plain);
-    writefile(dir + "/onestep.keys", replaced(plain, " 2048<Enter>", " 1<Enter>"));
-    writefile(dir + "/screens.keys", plain.substr(0, plain.find("<F7>")) + "<Esc> <Esc>\n");
-    writefile(dir + "/title.keys", "");
+    const std::string onestep = replaced(plain, " 2048<Enter>", " 1<Enter>");
+    const std::string screens = plain.substr(0, plain.find("<F7>")) + "<Esc> <Esc>\n";
     std::vector<std::string> extra;
     if (passthreads) extra = {"--threads", std::to_string(threads)};
     const std::string gif = dir + "/zorpin01.gif";
@@ -190,19 +145,15 @@ int main(int argc, char** argv) {
     std::string picture;  // the first run's file; every other must equal it
     auto whole = [&]() {
       std::remove(gif.c_str());
-      const Run r = runbinary(dir, dir + "/full.keys", extra);
-      if (r.status != 0) throw std::runtime_error("run ended with status " + std::to_string(r.status));
-      const std::string bytes = readfile(gif);
+      const double t = timedrun(dir, plain, extra, 0);
+      const std::string bytes = zxtest::readFile(gif);
       if (picture.empty()) picture = bytes;
       if (bytes.empty() || bytes != picture) throw std::runtime_error("the saved picture differs between runs");
-      return r.seconds;
+      return t;
     };
-    auto timed = [&](const char* keys, int status) {
+    auto timed = [&](const std::string& keys, int status) {
       std::remove(gif.c_str());
-      const Run r = runbinary(dir, dir + "/" + keys, extra);
-      if (r.status != status)
-        throw std::runtime_error(std::string(keys) + " ended with status " + std::to_string(r.status));
-      return r.seconds;
+      return timedrun(dir, keys, extra, status);
     };
 
     const zx::render::PictureSpec spec = casec();
@@ -211,13 +162,13 @@ int main(int argc, char** argv) {
     whole();  // warm the file cache and the binary
 
     Series quiet, loaded;
-    std::vector<double> title, screens, onestep;
+    std::vector<double> title, screensonly, onesteps;
     for (int i = 0; i < runs; ++i) {
       quiet.renders.push_back(rendertime(spec, threads));
       quiet.runs.push_back(whole());
-      title.push_back(timed("title.keys", 3));
-      screens.push_back(timed("screens.keys", 0));
-      onestep.push_back(timed("onestep.keys", 0));
+      title.push_back(timed("", 3));
+      screensonly.push_back(timed(screens, 0));
+      onesteps.push_back(timed(onestep, 0));
     }
     {
       Load busy(load);
@@ -242,7 +193,7 @@ int main(int argc, char** argv) {
                 spread(loaded.renders));
     std::printf("  whole run / renderer  x%.2f   (goal 1.3)\n", median(loaded.runs) / median(loaded.renders));
 
-    const double t = median(title), s = median(screens), o = median(onestep), f = median(quiet.runs);
+    const double t = median(title), s = median(screensonly), o = median(onesteps), f = median(quiet.runs);
     std::printf("\nbreakdown of a quiet run (medians; shares of the whole run)\n");
     std::printf("  start-up to the title's first frame       %6.1f ms  %4.0f %%  (goal < 50 ms)\n", ms(t),
                 100 * t / f);
@@ -250,9 +201,7 @@ int main(int argc, char** argv) {
     std::printf("  picture written, saved, listed (1 step)   %6.1f ms  %4.0f %%\n", ms(o - s), 100 * (o - s) / f);
     std::printf("  the picture's computing beyond that       %6.1f ms  %4.0f %%  (renderer alone %.1f ms)\n",
                 ms(f - o), 100 * (f - o) / f, ms(median(quiet.renders)));
-    std::remove(gif.c_str());
-    for (const char* name : {"full.keys", "onestep.keys", "screens.keys", "title.keys", "run.out", "run.err"})
-      std::remove((dir + "/" + name).c_str());
+    for (const char* name : {"zorpin01.gif", "keys.txt", ".stdout", ".stderr"}) std::remove((dir + "/" + name).c_str());
     rmdir(dir.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_run: %s\n", e.what());
