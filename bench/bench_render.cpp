@@ -24,9 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/mapstep.h"
 #include "engine/engine.h"
 #include "engine/render_pool.h"
+#include "bench/benchkit.h"
+#include "tests/support/plainloop.h"
 
 namespace {
 
@@ -45,82 +46,33 @@ const Case kCases[] = {
     {"c", 1280, 1024, 2048, true},
 };
 
-Picture picturefor(const Case& k) {
-  zx::render::PictureSpec s;
-  s.width = k.xres;
-  s.height = k.yres;
-  s.xcorner = 0;
-  s.xside = 6;
-  s.ycorner = 0;
-  s.yside = 4.5;
-  s.h = s.p = 0.739;
-  s.iterations = k.iterations;
-  s.coloring = k.attractors ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
-  s.icx = 1.470269;
-  s.icy = 0.549898;
-  s.icr = 0.206155;
-  s.target = k.attractors;
-  s.tsx = 1.81179;
-  s.tsy = 2.242316;
-  s.tsr = 0.206155;
-  return zx::render::prepare(s);
+zxtest::PictureParams paramsfor(const Case& k) {
+  zxtest::PictureParams q;  // the form's example rectangle and steps
+  q.xres = k.xres;
+  q.yres = k.yres;
+  q.iterations = k.iterations;
+  q.coloring = k.attractors ? 2 : 1;
+  q.target = k.attractors;
+  return q;
 }
 
-// The plain loop, straight from the algorithm, counting its steps.
-int band(double k, double size, int m) { return int(std::fmod(std::floor(k * size), double(m))); }
+Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::specof(q)); }
 
-uint8_t refpixel(const Picture& pic, int col, int row, uint64_t& steps) {
-  const double x0 = col * pic.deltax + pic.xcorner, y0 = row * pic.deltay + pic.ycorner;
-  double x = x0, y = y0, size = 0;
-  int n = 0, color = 0;
-  while (size <= 256.0 && n < pic.iterations) {
-    ++n;
-    size = zx::mapstep(x, y, pic.p, pic.half);
-    if (pic.circle) {
-      const double inv1 = std::fabs(pic.icx - x), inv2 = std::fabs(pic.icy - y);
-      if (pic.icr2 > inv1 * inv1 + inv2 * inv2) {
-        color = 10 + band(48, size, 246);
-        break;
-      }
-    }
-  }
-  steps += uint64_t(n);
-  if (size > 256.0) color = n;
-  if (n == pic.iterations) color = 32 + band(16, size, 224);
-  if (col == 0) color = 0;
-  if (pic.target) {
-    x = x0, y = y0, size = 0, n = 0;
-    while (size <= 256.0 && n < pic.iterations) {
-      ++n;
-      size = zx::mapstep(x, y, pic.p, pic.half);
-      const double per1 = std::fabs(pic.tsx - x), per2 = std::fabs(pic.tsy - y);
-      if (pic.tsr2 > per1 * per1 + per2 * per2) {
-        color = 156 + band(32, size, 100);
-        break;
-      }
-    }
-    steps += uint64_t(n);
-  }
-  return uint8_t(color);
-}
-
-// Columns first, each from row 0 up: the layout the renderer hands back.
-uint64_t refcolumns(const Picture& pic, int c0, int stride, uint8_t* img) {
+// The plain loop over every stride-th column from c0, columns first, each
+// from row 0 up (the layout the renderer hands back); returns its steps.
+uint64_t refcolumns(const zxtest::PictureParams& q, int c0, int stride, uint8_t* img) {
   uint64_t steps = 0;
-  for (int c = c0; c < pic.xres; c += stride)
-    for (int r = 0; r < pic.yres; ++r) img[size_t(c) * pic.yres + r] = refpixel(pic, c, r, steps);
+  for (int c = c0; c < q.xres; c += stride)
+    for (int r = 0; r < q.yres; ++r) {
+      const zxtest::PlainPixel px = zxtest::plainPixel(q, c, r);
+      img[size_t(c) * q.yres + r] = uint8_t(px.colour);
+      steps += px.steps;
+    }
   return steps;
 }
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using zxbench::median;
+using zxbench::seconds;
 
 // The renderer's whole picture into a plain buffer, through the same
 // pipeline vl uses; returns seconds.
@@ -160,7 +112,8 @@ int main(int argc, char** argv) {
   bool identical = true;
   for (const Case& k : kCases) {
     if (cases.find(k.name[0]) == std::string::npos) continue;
-    const Picture pic = picturefor(k);
+    const zxtest::PictureParams q = paramsfor(k);
+    const Picture pic = picturefor(q);
     const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
 
     // Reference colours and step count, the plain loop on every core.
@@ -170,7 +123,7 @@ int main(int argc, char** argv) {
     {
       std::vector<std::thread> ts;
       for (int t = 0; t < all; ++t)
-        ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(pic, t, all, ref.data()); });
+        ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(q, t, all, ref.data()); });
       for (auto& t : ts) t.join();
     }
     uint64_t steps = 0;
@@ -179,7 +132,6 @@ int main(int argc, char** argv) {
     std::printf("\ncase %s: %dx%d, %d iterations, %s; %.3g reference steps (%.0f per pixel)\n", k.name, k.xres,
                 k.yres, k.iterations, k.attractors ? "invariant circle + target set" : "Z-mag", double(steps),
                 double(steps) / double(pixels));
-    std::printf("  plain loop, %d threads: %.3g steps/s (the machine's own scaling)\n", all, refall);
 
     std::vector<uint8_t> img(pixels);
     for (Path path : paths) {
@@ -204,7 +156,7 @@ int main(int argc, char** argv) {
       uint64_t substeps = 0;
       const double perstep = best([&](int attempt) {
         const double t0 = seconds();
-        substeps = refcolumns(pic, (rep * 3 + attempt) % stride, stride, sub.data());
+        substeps = refcolumns(q, (rep * 3 + attempt) % stride, stride, sub.data());
         return (seconds() - t0) / double(substeps);
       });
       const double reference = 1 / perstep;
@@ -225,6 +177,8 @@ int main(int argc, char** argv) {
       qall.push_back(many / reference);
     }
     std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
+    std::printf("  plain loop, %2d threads  %10.3g steps/s  x%6.1f  (how the machine itself scales)\n", all, refall,
+                refall / median(rref));
     std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), median(r1),
                 median(q1));
     if (fast != Path::sse2)

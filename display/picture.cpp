@@ -53,7 +53,7 @@ void vl() {
   settings.path = render::renderpath();
   const int bottom = desc.height - 1;
   render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
-    for (int row = 0; row < desc.height; ++row) plot(col, bottom - row, colours[row]);
+    plotcolumn(col, bottom, colours, desc.height);
     // A key ends the picture after a whole column and stays waiting.
     return !kbhit();
   });

@@ -11,7 +11,8 @@ void chord();
 // The picture the parameter set describes, at the current xres x yres.
 render::PictureSpec currentspec();
 
-// Worker threads for pictures (0: one per core), set once at start-up.
+// Threads that compute pictures, the program's own among them (0: one
+// per core), set once at start-up.
 void setrenderthreads(int n);
 int renderthreads();
 

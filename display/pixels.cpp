@@ -43,6 +43,45 @@ void vesaplot(int i, int j, int color) {
   pokeb(kVideoSegment, unsigned(offset), uint8_t(color));
 }
 
+void plotcolumn(int i, int bottom, const unsigned char* colours, int n) {
+  // A run: pixels k0 to k - 1, stored at offset o0 onwards by step.
+  int k0 = 0, count = 0, step = 0;
+  unsigned o0 = 0, last = 0;
+  auto flush = [&] {
+    if (count) pokebs(kVideoSegment, o0, step, colours + k0, unsigned(count));
+    count = 0;
+  };
+  for (int k = 0; k < n; ++k) {
+    const int j = bottom - k;
+    if (!rowok(j)) continue;
+    unsigned offset;
+    if (mode == 0x13) {
+      offset = unsigned(screentable[j] + i) & 0xFFFF;
+    } else {
+      const long location = screentable[j] + i;
+      const long bank = location >> locationshift;
+      offset = unsigned(location - (bank << locationshift));
+      if (bank != activebank) {
+        flush();
+        activebank = int(bank);
+        positionwindow(0, bank);
+      }
+    }
+    // A row left out, or rows not evenly spaced, end the run.
+    const bool follows = count > 0 && k == k0 + count && (count == 1 || int(offset) - int(last) == step);
+    if (!follows) {
+      flush();
+      k0 = k;
+      o0 = offset;
+    } else if (count == 1) {
+      step = int(offset) - int(last);
+    }
+    last = offset;
+    ++count;
+  }
+  flush();
+}
+
 int getpixel(int i, int j) {
   if (!rowok(j)) return 0;
   if (mode == 0x13) return peekb(kVideoSegment, unsigned(screentable[j] + i));

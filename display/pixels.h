@@ -7,6 +7,10 @@ namespace zx {
 
 void plot(int i, int j, int color);
 void vesaplot(int i, int j, int color);
+// A picture's column: colours[k] at (i, bottom - k) for k from 0 to n - 1,
+// exactly as that many plot calls in that order leave the screen, the
+// window and activebank, with the stores made in runs.
+void plotcolumn(int i, int bottom, const unsigned char* colours, int n);
 int getpixel(int i, int j);
 int getpixelb(int i, int j);  // through the video BIOS
 void cls(int color);

@@ -10,7 +10,7 @@
 namespace zx::render {
 
 struct RenderSettings {
-  int threads = 1;             // 1 computes on the calling thread
+  int threads = 1;             // computing threads, the calling one among them
   Path path = fastestpath();   // the vector code; a path the processor lacks falls back
   // A band of rows of the whole picture: rows firstrow to firstrow + rows - 1
   // (row 0 is the bottom). rows = 0 means up to the top. A picture computed

@@ -1,6 +1,6 @@
-// Computing a picture ahead of the screen: worker threads compute runs of
-// columns into a bounded ring, and the calling thread receives the finished
-// columns strictly from left to right.
+// Computing a picture ahead of the screen: worker threads and the calling
+// thread compute runs of columns into a bounded ring, and the calling
+// thread receives the finished columns strictly from left to right.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@ namespace zx::render {
 // a stop, or because take threw.
 using ColumnTake = std::function<bool(int col, const uint8_t* colours)>;
 
+// threads counts the calling thread: threads - 1 workers are started.
 void rendercolumns(const Picture& pic, Path path, int threads, const ColumnTake& take);
 
 // Columns a worker computes in one go: enough pixels to keep its lanes

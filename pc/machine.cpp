@@ -6,18 +6,18 @@
 
 namespace pc {
 
+namespace detail {
+Machine* currentMachine = nullptr;
+}
+
 namespace {
-constexpr uint32_t kMemSize = 0x100000;
-constexpr uint32_t kVgaBase = 0xA0000;
 constexpr uint32_t kTextBase = 0xB8000;
 constexpr uint32_t kRomBase = 0xC0000;
 constexpr uint32_t kRomEnd = 0xC8000;
-Machine* g_current = nullptr;
 }  // namespace
 
-Machine& current() { return *g_current; }
-void setCurrent(Machine* m) { g_current = m; }
-bool hasCurrent() { return g_current != nullptr; }
+void setCurrent(Machine* m) { detail::currentMachine = m; }
+bool hasCurrent() { return detail::currentMachine != nullptr; }
 
 Machine::Machine(const AdapterProfile& profile, const RomFonts& fonts, MachineSettings settings)
     : profile_(profile), settings_(settings), ram_(kMemSize, 0), vga_(profile) {
@@ -52,13 +52,7 @@ Machine::Machine(const AdapterProfile& profile, const RomFonts& fonts, MachineSe
 }
 
 Machine::~Machine() {
-  if (g_current == this) g_current = nullptr;
-}
-
-uint8_t Machine::read(uint32_t linear) {
-  linear &= kMemSize - 1;
-  if (linear >= kVgaBase && linear < kVgaBase + 0x10000) return vga_.cpuRead(linear - kVgaBase);
-  return ram_[linear];
+  if (detail::currentMachine == this) detail::currentMachine = nullptr;
 }
 
 void Machine::write(uint32_t linear, uint8_t value) {
@@ -71,7 +65,6 @@ void Machine::write(uint32_t linear, uint8_t value) {
   ram_[linear] = value;
 }
 
-uint8_t Machine::peek(uint16_t seg, uint16_t off) { return read((uint32_t(seg) << 4) + off); }
 void Machine::poke(uint16_t seg, uint16_t off, uint8_t v) { write((uint32_t(seg) << 4) + off, v); }
 uint16_t Machine::peekw(uint16_t seg, uint16_t off) {
   return uint16_t(peek(seg, off) | peek(seg, uint16_t(off + 1)) << 8);
@@ -91,6 +84,15 @@ void Machine::fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count) {
     return;
   }
   for (uint32_t i = 0; i < count; ++i) poke(seg, uint16_t(off + i), value);
+}
+
+void Machine::pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, uint32_t count) {
+  const uint32_t base = (uint32_t(seg) << 4) & (kMemSize - 1);
+  if (base == kVgaBase) {
+    vga_.cpuWriteRun(off, step, src, count);
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) poke(seg, uint16_t(off + int64_t(k) * step), src[k]);
 }
 
 void Machine::copyIn(uint32_t linear, const void* src, size_t n) {

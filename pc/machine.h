@@ -42,6 +42,9 @@ struct ConsoleState {
 };
 
 class Machine {
+  static constexpr uint32_t kMemSize = 0x100000;
+  static constexpr uint32_t kVgaBase = 0xA0000;
+
  public:
   Machine(const AdapterProfile& profile, const RomFonts& fonts, MachineSettings settings = {});
   ~Machine();
@@ -54,6 +57,8 @@ class Machine {
   uint16_t peekw(uint16_t seg, uint16_t off);
   void pokew(uint16_t seg, uint16_t off, uint16_t value);
   void fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count);
+  // Stores src[k] at seg:(off + k * step), offsets wrapping in the segment.
+  void pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, uint32_t count);
   uint8_t read(uint32_t linear);
   void write(uint32_t linear, uint8_t value);
   void copyIn(uint32_t linear, const void* src, size_t n);   // host -> PC memory
@@ -128,9 +133,21 @@ class Machine {
   unsigned speakerHz_ = 0;
 };
 
-// The machine the program runs on (one at a time).
-Machine& current();
+// The machine the program runs on (one at a time). Inline, as every
+// load and store of the program goes through it.
+namespace detail {
+extern Machine* currentMachine;
+}
+inline Machine& current() { return *detail::currentMachine; }
 void setCurrent(Machine* m);
 bool hasCurrent();
+
+inline uint8_t Machine::read(uint32_t linear) {
+  linear &= kMemSize - 1;
+  if (linear - kVgaBase < 0x10000) return vga_.cpuRead(linear - kVgaBase);
+  return ram_[linear];
+}
+
+inline uint8_t Machine::peek(uint16_t seg, uint16_t off) { return read((uint32_t(seg) << 4) + off); }
 
 }  // namespace pc

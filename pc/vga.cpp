@@ -40,30 +40,12 @@ void Vga::setMode(uint16_t mode, VideoKind kind, int width, int height, bool cle
   ++generation_;
 }
 
-uint32_t Vga::bankedAddress(int window, uint32_t offset, bool& inside) const {
-  const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
-  const uint32_t gran = uint32_t(std::max<uint16_t>(profile_.winGranKB, 1)) * 1024;
-  inside = offset < winSize;
-  // Without a window B, loads at A000h see window A.
-  if (window == 1 && !profile_.windowB) window = 0;
-  const uint64_t addr = uint64_t(winPos_[window]) * gran + offset;
-  if (addr >= fb_.size()) inside = false;
-  return uint32_t(addr);
-}
-
-uint8_t Vga::cpuRead(uint32_t offset) {
-  offset &= 0xFFFF;
+// Loads in the planar and text modes.
+uint8_t Vga::cpuReadOther(uint32_t offset) {
   switch (kind_) {
     case VideoKind::Planar16:
       for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
       return latch_[gc_[4] & 3];  // read mode 0: the selected plane
-    case VideoKind::Linear256:
-      return linear_[offset];
-    case VideoKind::Banked256: {
-      bool inside;
-      uint32_t a = bankedAddress(1, offset, inside);
-      return inside ? fb_[a] : 0xFF;  // nothing answers outside the window
-    }
     case VideoKind::Text:
     default:
       return 0xFF;  // A000h is not decoded in text mode
@@ -129,6 +111,34 @@ void Vga::cpuFill(uint32_t offset, uint8_t value, uint32_t count) {
     return;
   }
   for (uint32_t i = 0; i < count; ++i) cpuWrite((offset + i) & 0xFFFF, value);
+}
+
+void Vga::cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t count) {
+  // The 256-colour modes store bytes as they come, so a run needs the
+  // window's place only once; the other kinds go store by store.
+  auto at = [&](uint32_t k) { return uint32_t(int64_t(offset) + int64_t(k) * step) & 0xFFFF; };
+  if (kind_ == VideoKind::Linear256) {
+    for (uint32_t k = 0; k < count; ++k) linear_[at(k)] = src[k];
+    if (count) ++generation_;
+    return;
+  }
+  if (kind_ == VideoKind::Banked256) {
+    const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+    bool inside;
+    const uint64_t base = bankedAddress(0, 0, inside);
+    bool stored = false;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t o = at(k);
+      const uint64_t a = base + o;
+      if (o < winSize && a < fb_.size()) {
+        fb_[a] = src[k];
+        stored = true;
+      }
+    }
+    if (stored) ++generation_;
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) cpuWrite(at(k), src[k]);
 }
 
 void Vga::out(uint16_t port, uint8_t value) {

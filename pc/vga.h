@@ -27,9 +27,21 @@ class Vga {
   int height() const { return height_; }
 
   // CPU access to segment A000h, offset 0..FFFFh.
-  uint8_t cpuRead(uint32_t offset);
+  uint8_t cpuRead(uint32_t offset) {
+    offset &= 0xFFFF;
+    // The 256-colour modes inline: the program reads whole pictures back.
+    if (kind_ == VideoKind::Linear256) return linear_[offset];
+    if (kind_ == VideoKind::Banked256) {
+      bool inside;
+      const uint32_t a = bankedAddress(1, offset, inside);
+      return inside ? fb_[a] : 0xFF;  // nothing answers outside the window
+    }
+    return cpuReadOther(offset);
+  }
   void cpuWrite(uint32_t offset, uint8_t value);
   void cpuFill(uint32_t offset, uint8_t value, uint32_t count);
+  // cpuWrite(offset + k * step, src[k]) for k from 0 to count - 1.
+  void cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t count);
 
   // Ports of the graphics controller, the sequencer and the DAC.
   void out(uint16_t port, uint8_t value);
@@ -65,7 +77,17 @@ class Vga {
   uint64_t generation() const { return generation_; }
 
  private:
-  uint32_t bankedAddress(int window, uint32_t offset, bool& inside) const;
+  uint8_t cpuReadOther(uint32_t offset);
+  uint32_t bankedAddress(int window, uint32_t offset, bool& inside) const {
+    const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+    const uint32_t gran = uint32_t(profile_.winGranKB > 1 ? profile_.winGranKB : 1) * 1024;
+    inside = offset < winSize;
+    // Without a window B, loads at A000h see window A.
+    if (window == 1 && !profile_.windowB) window = 0;
+    const uint64_t addr = uint64_t(winPos_[window]) * gran + offset;
+    if (addr >= fb_.size()) inside = false;
+    return uint32_t(addr);
+  }
 
   const AdapterProfile& profile_;
   uint16_t mode_ = 3;

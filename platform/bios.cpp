@@ -40,6 +40,9 @@ unsigned peekw(unsigned seg, unsigned off) {
 void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count) {
   pc::current().fill(uint16_t(seg), uint16_t(off), value, count);
 }
+void pokebs(unsigned seg, unsigned off, int step, const unsigned char* src, unsigned count) {
+  pc::current().pokeRun(uint16_t(seg), uint16_t(off), step, src, count);
+}
 
 void farcall(FarPtr routine, Regs* regs) { pc::current().farCall(routine, *regs); }
 

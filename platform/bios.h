@@ -29,6 +29,9 @@ void pokeb(unsigned seg, unsigned off, unsigned char value);
 unsigned peekw(unsigned seg, unsigned off);
 // Block fill of count bytes from seg:off (a string store).
 void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count);
+// count bytes from src stored at seg:off, off + step, off + 2 step, ...
+// (offsets wrap inside the segment): the same as that many pokeb calls.
+void pokebs(unsigned seg, unsigned off, int step, const unsigned char* src, unsigned count);
 
 // Far call of a routine in the PC's memory with the given registers.
 void farcall(FarPtr routine, Regs* regs);

@@ -2,6 +2,8 @@
 // window with its cache.
 #include "display/pixels.h"
 
+#include <vector>
+
 #include "params/params.h"
 #include "platform/bios.h"
 #include "display/modes.h"
@@ -154,6 +156,54 @@ TEST_F(PixelsTest, RowsOutsideTheTableAreHarmless) {
   zx::plot(0, 5000, 1);
   EXPECT_EQ(zx::getpixel(0, 1024), 0);
   for (uint8_t b : fb()) ASSERT_EQ(b, 0);
+}
+
+// A column written in runs leaves exactly what plotting it pixel by pixel
+// leaves: the same bytes, the same window moves and position, the same
+// cached bank, on windows of every size and granularity, whatever bank
+// was cached before, and with rows beyond the table dropped alike.
+TEST_F(PixelsTest, ColumnInRunsEqualsPlotByPlot) {
+  struct After {
+    std::vector<uint8_t> bytes;
+    uint64_t moves;
+    uint32_t position;
+    int activebank;
+  };
+  auto draw = [&](const char* adapter, int m, bool runs) {
+    picture(m, adapter);
+    std::vector<uint8_t> colours(size_t(zx::yres) + 12);
+    for (int col : {0, 1, zx::xres / 2 + 3, zx::xres - 1}) {
+      for (size_t k = 0; k < colours.size(); ++k) colours[k] = uint8_t(k * 7 + size_t(col));
+      zx::activebank = col == 1 ? 0 : -1;  // a stale cache, then none
+      const int bottom = col == 1 ? zx::yres + 5 : zx::yres - 1;
+      const int n = col == 1 ? int(colours.size()) : zx::yres;
+      if (runs) {
+        zx::plotcolumn(col, bottom, colours.data(), n);
+      } else {
+        for (int k = 0; k < n; ++k) zx::plot(col, bottom - k, colours[size_t(k)]);
+      }
+    }
+    return After{m == 0x13 ? pc().vga().linear() : fb(), movesA(), pc().vga().windowPosition(0), zx::activebank};
+  };
+  const struct {
+    const char* adapter;
+    std::vector<int> modes;
+  } kAdapters[] = {
+      {"svga", {0x13, 0x101, 0x103, 0x105, 0x107}},
+      {"svga-gran64", {0x101, 0x107}},
+      {"svga-win4k", {0x101, 0x103, 0x107}},
+      {"svga-win16k", {0x105}},
+      {"vga", {0x13}},
+  };
+  for (const auto& a : kAdapters)
+    for (int m : a.modes) {
+      const After plotted = draw(a.adapter, m, false);
+      const After inruns = draw(a.adapter, m, true);
+      EXPECT_TRUE(plotted.bytes == inruns.bytes) << a.adapter << " mode " << std::hex << m;
+      EXPECT_EQ(plotted.moves, inruns.moves) << a.adapter << " mode " << std::hex << m;
+      EXPECT_EQ(plotted.position, inruns.position) << a.adapter << " mode " << std::hex << m;
+      EXPECT_EQ(plotted.activebank, inruns.activebank) << a.adapter << " mode " << std::hex << m;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +90,24 @@ TEST(Engine, BandsPutTogetherAreTheWholePicture) {
     }
     EXPECT_EQ(got, want) << "bands of " << rows;
   }
+}
+
+// Workers that run ahead of a slow consumer wait for their ring slots and
+// wake when they are free, round the ring more than once.
+TEST(Engine, SlowConsumerGetsEveryColumnInOrder) {
+  const PictureSpec d = example(400, 3, true);
+  const std::vector<uint8_t> want = plain(d);
+  RenderSettings s;
+  s.threads = 8;
+  std::vector<uint8_t> got;
+  int next = 0;
+  zx::render::renderpicture(d, s, [&](int col, const uint8_t* colours) {
+    EXPECT_EQ(col, next++);
+    got.insert(got.end(), colours, colours + d.height);
+    std::this_thread::sleep_for(std::chrono::microseconds(col % 50 == 0 ? 2000 : 20));
+    return true;
+  });
+  EXPECT_EQ(got, want);
 }
 
 TEST(Engine, StopsWhenTheConsumerSaysSo) {

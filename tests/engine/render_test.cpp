@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "display/picture.h"
 #include "pc/keymap.h"
 #include "tests/support/pcfixture.h"
+#include "tests/support/plainloop.h"
 
 namespace {
 
@@ -43,56 +45,44 @@ struct Pixel {
   unsigned seen;
 };
 
-int band(double k, double size, int m) { return int(std::fmod(std::floor(k * size), double(m))); }
-
-// One pixel, straight from the algorithm, on the parameter set.
+// One pixel, straight from the algorithm, on the parameter set, and what
+// its orbit did.
 Pixel reference(int col, int row) {
-  const double deltax = zx::xside / zx::xres, deltay = zx::yside / zx::yres, half = zx::h / 2;
-  const double x0 = col * deltax + zx::xcorner, y0 = row * deltay + zx::ycorner;
-  unsigned seen = 0;
-  double x = x0, y = y0, size = 0;
-  int n = 0, color = 0;
-  bool captured = false;
-  while (size <= 256.0 && n < zx::iterations) {
-    ++n;
-    size = zx::mapstep(x, y, zx::p, half);
-    if (size == 256.0) seen |= kSize256;
-    if (zx::coloring == 2) {
-      const double inv1 = std::fabs(zx::icx - x), inv2 = std::fabs(zx::icy - y);
-      if (zx::icr * zx::icr > inv1 * inv1 + inv2 * inv2) {
-        color = 10 + band(48, size, 246);
-        captured = true;
-        break;
-      }
-    }
-  }
-  if (size > 256.0) color = n;
-  if (size > 256.0 && n == 256 && n < zx::iterations) seen |= kEscape256;
-  if (n == zx::iterations) {
-    color = 32 + band(16, size, 224);
-    if (size > 256.0) seen |= kEscapeLastStep;
-    if (captured) seen |= kCaptureLastStep;
-    if (16 * size >= 2147483648.0) seen |= kHugeSize;
-  } else if (captured) {
+  zxtest::PictureParams q;
+  q.xres = zx::xres;
+  q.yres = zx::yres;
+  q.xcorner = zx::xcorner;
+  q.xside = zx::xside;
+  q.ycorner = zx::ycorner;
+  q.yside = zx::yside;
+  q.h = zx::h;
+  q.p = zx::p;
+  q.iterations = zx::iterations;
+  q.coloring = zx::coloring;
+  q.icx = zx::icx;
+  q.icy = zx::icy;
+  q.icr = zx::icr;
+  q.target = zx::targetflag == 1;
+  q.tsx = zx::tsx;
+  q.tsy = zx::tsy;
+  q.tsr = zx::tsr;
+  const zxtest::PlainPixel px = zxtest::plainPixel(q, col, row);
+  unsigned seen = px.size256 ? unsigned(kSize256) : 0u;
+  const bool escaped = px.size > 256.0;
+  if (escaped && px.n == 256 && px.n < q.iterations) seen |= kEscape256;
+  if (px.n == q.iterations) {
+    if (escaped) seen |= kEscapeLastStep;
+    if (px.captured) seen |= kCaptureLastStep;
+    if (16 * px.size >= 2147483648.0) seen |= kHugeSize;
+  } else if (px.captured) {
     seen |= kCapture;
   }
-  if (col == 0) color = 0;
-  if (zx::targetflag == 1) {
-    x = x0, y = y0, size = 0, n = 0;
-    while (size <= 256.0 && n < zx::iterations) {
-      ++n;
-      size = zx::mapstep(x, y, zx::p, half);
-      const double per1 = std::fabs(zx::tsx - x), per2 = std::fabs(zx::tsy - y);
-      if (zx::tsr * zx::tsr > per1 * per1 + per2 * per2) {
-        color = 156 + band(32, size, 100);
-        seen |= kTarget;
-        if (n == zx::iterations) seen |= kTargetLastStep;
-        if (col == 0) seen |= kTargetInColumn0;
-        break;
-      }
-    }
+  if (px.targetcaught) {
+    seen |= kTarget;
+    if (px.targetn == q.iterations) seen |= kTargetLastStep;
+    if (col == 0) seen |= kTargetInColumn0;
   }
-  return {color & 0xFF, seen};
+  return {px.colour, seen};
 }
 
 struct Case {
@@ -134,15 +124,16 @@ const Case kCases[] = {
     {"far_corner_1", 0x13, 8, 16, 6, 12, 1, 1, 1, 2, 3, 3, 0.5, 1, 3, 3, 0.5, kEscapeLastStep | kHugeSize},
     {"one_step", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 1, 2, kIcx, kIcy, 0.5, 1, kTsx, kTsy, 0.5,
      kEscapeLastStep | kCaptureLastStep | kTargetLastStep},
-    {"euler_vesa", 0x101, -8, 16, -6, 12, 0.5, 0, 64, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr, kCapture},
-    {"vesa_circle_target", 0x101, 0, 6, 0, 4.5, 0.739, 0.739, 100, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr,
+    {"euler_wide", 0x101, -8, 16, -6, 12, 0.5, 0, 64, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr, kCapture},
+    {"circle_target_100", 0x101, 0, 6, 0, 4.5, 0.739, 0.739, 100, 2, kIcx, kIcy, kIcr, 1, kTsx, kTsy, kTsr,
      kCapture | kTarget},
 };
 
-void setup(const Case& k) {
+void setup(const Case& k, int mode = 0) {
+  if (mode == 0) mode = k.mode;
   zx::initvesa();
-  zx::mode = k.mode;
-  zx::setmode(k.mode);
+  zx::mode = mode;
+  zx::setmode(mode);
   zx::xcorner = k.xcorner;
   zx::xside = k.xside;
   zx::ycorner = k.ycorner;
@@ -167,9 +158,11 @@ struct Picture {
   unsigned seen = 0;
 };
 
+// Cached by case and mode.
 const Picture& referencepicture(int index) {
-  static std::map<int, Picture> cache;
-  auto it = cache.find(index);
+  static std::map<std::pair<int, int>, Picture> cache;
+  const std::pair<int, int> key(index, zx::mode);
+  auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   Picture pic;
   pic.xres = zx::xres;
@@ -181,7 +174,7 @@ const Picture& referencepicture(int index) {
       pic.colour[size_t(pic.yres - 1 - row) * size_t(pic.xres) + size_t(col)] = uint8_t(px.colour);
       pic.seen |= px.seen;
     }
-  return cache.emplace(index, std::move(pic)).first->second;
+  return cache.emplace(key, std::move(pic)).first->second;
 }
 
 std::vector<Path> paths() {
@@ -225,14 +218,15 @@ class RenderTest : public zxtest::PcTest {
 const std::vector<std::string> kChordFromZero = {"sound 220 @0", "sound 277 @100", "sound 329 @200",
                                                  "sound 440 @300", "nosound @400"};
 
-class RenderCases : public RenderTest, public ::testing::WithParamInterface<std::tuple<int, Path>> {};
+class RenderCases : public RenderTest, public ::testing::WithParamInterface<std::tuple<int, int, Path>> {};
 
-// Every case on every path, all threads: the same picture as the plain
-// loop, pixel for pixel, and the case really shows what it is there for.
+// Every case in 320 x 200 and in a VESA mode, on every path, all threads:
+// the same picture as the plain loop, pixel for pixel, and the case really
+// shows what it is there for.
 TEST_P(RenderCases, MatchesThePlainLoop) {
-  const auto [index, path] = GetParam();
+  const auto [index, mode, path] = GetParam();
   const Case& k = kCases[index];
-  setup(k);
+  setup(k, mode);
   const Picture& ref = referencepicture(index);
   ASSERT_EQ(ref.xres, zx::xres);
   EXPECT_EQ(ref.seen & k.mustsee, k.mustsee) << "the case lacks the pixels it is meant to test";
@@ -245,10 +239,11 @@ TEST_P(RenderCases, MatchesThePlainLoop) {
 
 INSTANTIATE_TEST_SUITE_P(All, RenderCases,
                          ::testing::Combine(::testing::Range(0, int(std::size(kCases))),
-                                            ::testing::ValuesIn(paths())),
+                                            ::testing::Values(0x13, 0x101), ::testing::ValuesIn(paths())),
                          [](const auto& param) {
-                           return std::string(kCases[std::get<0>(param.param)].name) + "_" +
-                                  zx::render::pathname(std::get<1>(param.param));
+                           return std::string(kCases[std::get<0>(param.param)].name) +
+                                  (std::get<1>(param.param) == 0x13 ? "_320x200_" : "_640x480_") +
+                                  zx::render::pathname(std::get<2>(param.param));
                          });
 
 // The same picture whether one thread or several compute it.

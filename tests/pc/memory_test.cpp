@@ -48,6 +48,27 @@ TEST_F(MemoryTest, SegmentA000IsNotDecodedInTextModeAndIsTheVgaOtherwise) {
   EXPECT_EQ(pc().vga().linear()[0x100], 0x42);
 }
 
+// A run of stores wraps inside its segment, going up or down, in video
+// memory and in ordinary memory alike.
+TEST_F(MemoryTest, RunOfStoresWrapsInsideItsSegment) {
+  pc::Regs r{};
+  r.x.ax = 0x0013;
+  zx::int86(0x10, &r, &r);
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  zx::pokebs(0xA000, 0xFFFE, 1, bytes, 4);
+  EXPECT_EQ(pc().vga().linear()[0xFFFE], 1);
+  EXPECT_EQ(pc().vga().linear()[0xFFFF], 2);
+  EXPECT_EQ(pc().vga().linear()[0x0000], 3);
+  EXPECT_EQ(pc().vga().linear()[0x0001], 4);
+  zx::pokebs(0xA000, 320, -320, bytes, 3);  // one row up, then past the top
+  EXPECT_EQ(pc().vga().linear()[320], 1);
+  EXPECT_EQ(pc().vga().linear()[0], 2);
+  EXPECT_EQ(pc().vga().linear()[0x10000 - 320], 3);
+  zx::pokebs(0x5000, 0xFFFF, 2, bytes, 2);
+  EXPECT_EQ(zx::peekb(0x5000, 0xFFFF), 1);
+  EXPECT_EQ(zx::peekb(0x5000, 0x0001), 2);
+}
+
 TEST_F(MemoryTest, BlockFillWrapsInsideItsSegment) {
   pc::Regs r{};
   r.x.ax = 0x0013;

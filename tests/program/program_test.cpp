@@ -8,7 +8,7 @@
 
 #include "display/palette.h"
 #include "images.h"
-#include "reference.h"
+#include "plainloop.h"
 #include "runbinary.h"
 
 namespace zxtest {

@@ -1,0 +1,45 @@
+// What the benchmarks share: a clock, the median, and the engine's
+// description of a picture given as the parameter form gives it.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/picture.h"
+#include "tests/support/plainloop.h"
+
+namespace zxbench {
+
+inline double seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline zx::render::PictureSpec specof(const zxtest::PictureParams& q) {
+  zx::render::PictureSpec s;
+  s.width = q.xres;
+  s.height = q.yres;
+  s.xcorner = q.xcorner;
+  s.xside = q.xside;
+  s.ycorner = q.ycorner;
+  s.yside = q.yside;
+  s.h = q.h;
+  s.p = q.p;
+  s.iterations = q.iterations;
+  s.coloring = q.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
+  s.icx = q.icx;
+  s.icy = q.icy;
+  s.icr = q.icr;
+  s.target = q.target;
+  s.tsx = q.tsx;
+  s.tsy = q.tsy;
+  s.tsr = q.tsr;
+  return s;
+}
+
+}  // namespace zxbench
