@@ -1,11 +1,16 @@
-// The GIF writer on a 1280 x 1024 picture: our LZW encoder against giflib's
-// on the same pixels (ratio measured side by side in one run), and whole
-// saves through the virtual PC, where every pixel is read back through the
-// pixel reader as the program does.
+// The GIF writer on the 1280 x 1024 picture of bench_render's case c (the
+// invariant circle and the target set, 2048 iterations) in the first
+// palette: our encoder against giflib's on the same pixels, both writing a
+// file row by row (ratio measured side by side in one run), the bytes
+// checked against those the save has always written for that picture; and
+// whole saves through the virtual PC, where every pixel is read back
+// through the pixel reader as the program does.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,19 +19,25 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "params/params.h"
 #include "display/modes.h"
+#include "display/palette.h"
 #include "display/pixels.h"
-#include "engine/mapstep.h"
-#include "export/gif.h"
+#include "engine/engine.h"
+#include "engine/gifwriter.h"
 #include "export/save.h"
 #include "pc/machine.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 1024;
+// The file the save writes of this picture (size and CRC-32), as it did
+// before the writer was taken out of the save command.
+constexpr size_t kSavedBytes = 481373;
+constexpr unsigned long kSavedCrc = 0x7819a8d2;
 
 class BenchHost : public pc::Host {
  public:
@@ -41,22 +52,28 @@ class BenchHost : public pc::Host {
   uint64_t now_ = 0;
 };
 
-// The default rectangle with the default steps: escape counts outside,
-// the size of the orbit at the limit inside, as the Z-mag colouring does.
-std::vector<uint8_t> renderPicture() {
-  std::vector<uint8_t> pic(size_t(kWidth) * kHeight);
-  const double p = 0.739, half = 0.739 / 2, dx = 6.0 / kWidth, dy = 4.5 / kHeight;
-  for (int j = 0; j < kHeight; ++j)
-    for (int i = 0; i < kWidth; ++i) {
-      double x = i * dx, y = (kHeight - 1 - j) * dy, size = 0;
-      int n = 0;
-      for (; n < 64; ++n) {
-        size = zx::mapstep(x, y, p, half);
-        if (size > zx::kEscape) break;
-      }
-      pic[size_t(j) * kWidth + size_t(i)] = uint8_t(n < 64 ? n * 4 : int(size * 16.0) + 64);
-    }
-  return pic;
+// Case c as the program draws it: the default rectangle and steps, the
+// invariant circle and the default target-set point, rows top down.
+std::vector<uint8_t> renderCaseC() {
+  zx::render::PictureSpec s;
+  s.width = kWidth;
+  s.height = kHeight;
+  s.xside = 6;
+  s.yside = 4.5;
+  s.h = s.p = 0.739;
+  s.iterations = 2048;
+  s.coloring = zx::render::Coloring::circle;
+  s.icx = 1.470269, s.icy = 0.549898, s.icr = 0.206155;
+  s.target = true;
+  s.tsx = 1.81179, s.tsy = 2.242316, s.tsr = 0.206155;
+  zx::render::RenderSettings settings;
+  settings.threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<uint8_t> rows(size_t(kWidth) * kHeight);
+  zx::render::renderpicture(s, settings, [&](int col, const uint8_t* colours) {
+    for (int k = 0; k < kHeight; ++k) rows[size_t(kHeight - 1 - k) * kWidth + size_t(col)] = colours[k];
+    return true;
+  });
+  return rows;
 }
 
 struct Rig {
@@ -64,6 +81,7 @@ struct Rig {
   std::unique_ptr<pc::Machine> machine;
   BenchHost host;
   std::vector<uint8_t> picture;
+  zx::gif::ColourTable table;
   std::string dir;
 
   Rig() {
@@ -76,8 +94,12 @@ struct Rig {
     if (zx::initvesa() != 1) throw std::runtime_error("no VESA");
     zx::mode = 0x107;
     zx::setmode(zx::mode);
-    picture = renderPicture();
-    for (int i = 0; i < 256; ++i) machine->vga().dac().set(i, uint8_t(i / 4), uint8_t(63 - i / 4), uint8_t(i % 64));
+    picture = renderCaseC();
+    for (int i = 0; i < 256; ++i) {
+      const signed char* c = zx::palette[0][i];
+      machine->vga().dac().set(i, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
+      for (int k = 0; k < 3; ++k) table[size_t(3 * i + k)] = uint8_t(c[k] * 4);
+    }
     char tmpl[] = "/tmp/zxbench.XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
     dir = tmpl;
@@ -99,17 +121,19 @@ Rig& rig() {
   return r;
 }
 
-// Our encoder on the pixels in memory: header, colour table, raster,
-// stripes, chime and key wait as in a save.
+// Our writer: header, table and the rows one by one into a file, as the
+// save feeds them.
 void oursOnce() {
-  std::strcpy(zx::gifname, "ours.gif");
-  ::unlink(zx::gifname);
-  zx::gifpixels = rig().picture.data();
-  zx::saveflag = 1;
-  zx::creategif(kWidth, kHeight);
-  zx::writeimage(kWidth, kHeight);
-  zx::gifpixels = nullptr;
-  if (zx::saveflag != 1) throw std::runtime_error("save failed");
+  std::FILE* f = std::fopen("ours.gif", "wb");
+  if (!f) throw std::runtime_error("ours.gif");
+  zx::gif::FileSink sink(f);
+  zx::gif::Writer w(sink);
+  w.begin({.width = kWidth, .height = kHeight, .global = &rig().table});
+  w.beginimage({}, kWidth, kHeight);
+  for (int j = 0; j < kHeight; ++j) w.addrows(rig().picture.data() + size_t(j) * kWidth, 1);
+  w.endimage();
+  const bool ok = w.finish() == zx::gif::Status::ok;
+  if (std::fclose(f) != 0 || !ok) throw std::runtime_error("ours.gif: write failed");
 }
 
 void giflibOnce() {
@@ -117,15 +141,12 @@ void giflibOnce() {
   GifFileType* gif = EGifOpenFileName("giflib.gif", false, &err);
   if (!gif) throw std::runtime_error("EGifOpenFileName");
   GifColorType colors[256];
-  for (int i = 0; i < 256; ++i) {
-    auto c = rig().machine->vga().dac().get(i);
-    colors[i] = GifColorType{uint8_t(c[0] * 4), uint8_t(c[1] * 4), uint8_t(c[2] * 4)};
-  }
+  for (int i = 0; i < 256; ++i)
+    colors[i] = GifColorType{rig().table[size_t(3 * i)], rig().table[size_t(3 * i + 1)], rig().table[size_t(3 * i + 2)]};
   ColorMapObject* map = GifMakeMapObject(256, colors);
   EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
   EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
-  for (int j = 0; j < kHeight; ++j)
-    EGifPutLine(gif, rig().picture.data() + size_t(j) * kWidth, kWidth);
+  for (int j = 0; j < kHeight; ++j) EGifPutLine(gif, rig().picture.data() + size_t(j) * kWidth, kWidth);
   EGifCloseFile(gif, &err);
   GifFreeMapObject(map);
 }
@@ -134,6 +155,18 @@ double msOf(void (*f)()) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// size and CRC-32 of a file
+std::pair<size_t, unsigned long> signature(const char* name) {
+  std::FILE* f = std::fopen(name, "rb");
+  std::vector<uint8_t> b;
+  if (f) {
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return {b.size(), crc32(0, b.data(), uInt(b.size()))};
 }
 
 // Both encoders in turn on the same pixels; the ratio is ours over giflib's.
@@ -150,6 +183,11 @@ void BM_EncoderVsGiflib(benchmark::State& state) {
   state.counters["ours_ms"] = ours / n;
   state.counters["giflib_ms"] = theirs / n;
   state.counters["ratio"] = ours / theirs;
+  const auto [size, crc] = signature("ours.gif");
+  state.counters["bytes_as_saved"] = size == kSavedBytes && crc == kSavedCrc;
+  if (size != kSavedBytes || crc != kSavedCrc)
+    std::fprintf(stderr, "ours.gif: %zu bytes, CRC-32 %08lx; the save wrote %zu bytes, CRC-32 %08lx\n", size, crc,
+                 kSavedBytes, kSavedCrc);
 }
 BENCHMARK(BM_EncoderVsGiflib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

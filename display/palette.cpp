@@ -97,23 +97,7 @@ constexpr Table kTable = build();
 
 }  // namespace
 
-// The table is laid out entry by entry from the constant above, so it is
-// fixed at compile time and sits in read-only data like any literal table.
-#define ZX_E(p, e) {kTable.v[p][e][0], kTable.v[p][e][1], kTable.v[p][e][2]}
-#define ZX_E4(p, e) ZX_E(p, (e)), ZX_E(p, (e) + 1), ZX_E(p, (e) + 2), ZX_E(p, (e) + 3)
-#define ZX_E16(p, e) ZX_E4(p, (e)), ZX_E4(p, (e) + 4), ZX_E4(p, (e) + 8), ZX_E4(p, (e) + 12)
-#define ZX_E64(p, e) ZX_E16(p, (e)), ZX_E16(p, (e) + 16), ZX_E16(p, (e) + 32), ZX_E16(p, (e) + 48)
-#define ZX_PALETTE(p) {ZX_E64(p, 0), ZX_E64(p, 64), ZX_E64(p, 128), ZX_E64(p, 192)}
-
-constinit const signed char palette[5][256][3] = {
-    ZX_PALETTE(0), ZX_PALETTE(1), ZX_PALETTE(2), ZX_PALETTE(3), ZX_PALETTE(4),
-};
-
-#undef ZX_PALETTE
-#undef ZX_E64
-#undef ZX_E16
-#undef ZX_E4
-#undef ZX_E
+constinit const signed char (&palette)[5][256][3] = kTable.v;
 
 void setpalette(const signed char* buffer) {
   // The BIOS takes the whole table in one request from conventional memory.

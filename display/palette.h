@@ -4,7 +4,8 @@
 
 namespace zx {
 
-extern const signed char palette[5][256][3];
+// Built while compiling, from each palette's breakpoints.
+extern const signed char (&palette)[5][256][3];
 
 void setpalette(const signed char* buffer);  // 768 bytes: R, G, B of entries 0..255
 void cycle();

@@ -1,26 +1,26 @@
-// The GIF87a encoder with its own LZW compressor.
+// The save's GIF: the picture read back from the screen, row by row, into
+// the GIF writer, with the colour registers as its table and the progress
+// stripes drawn as the rows go.
 #pragma once
+
+#include <memory_resource>
+
+#include "engine/gifwriter.h"
 #include "params/state.h"
 
 namespace zx {
 
 inline int& saveflag = state.saveflag;
 
-void creategif(int swidth, int sheight);
-void writeimage(int iwidth, int iheight);
+// What a save came to, as saveflag holds it.
+constexpr int kSaved = 1, kNoFreeName = 2, kCannotOpen = 3, kNoMemory = 4, kCannotWrite = 5;
 
-// Hooks for tests and benchmarks, all off (as below) unless one sets them.
-//
-// 1, 2 or 3: that work-area allocation of writeimage (the counted string,
-// the string store, the hash table, tried in this order) is refused, as on
-// a heap that is full.
-extern int giffailalloc;
-// 0 or more: the file takes this many bytes in all and refuses every write
-// that would go past them, as a full disk does.
-extern long gifwritelimit;
-// Not null: writeimage takes the raster from here, iwidth bytes per row,
-// row after row, instead of reading it back from the screen; the stripes,
-// the chime and the key wait stay as they are.
-extern const unsigned char* gifpixels;
+// The screen's top-left iwidth x iheight pixels into out, a GIF87a file
+// with a logical screen of swidth x sheight and the colour registers as
+// they are now (cycled or not) as its global table; the stripes at both
+// edges grow down the screen as rows go out. Returns kSaved, kNoMemory or
+// kCannotWrite.
+int writegif(gif::Sink& out, int swidth, int sheight, int iwidth, int iheight,
+             std::pmr::memory_resource* workspace = std::pmr::get_default_resource());
 
 }  // namespace zx

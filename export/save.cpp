@@ -1,14 +1,17 @@
 #include "export/save.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/conio.h"
-#include "params/params.h"
+#include "display/picture.h"
 #include "display/planar.h"
 #include "display/textcolors.h"
 #include "export/gif.h"
+#include "params/params.h"
+#include "platform/conio.h"
 
 namespace zx {
 
@@ -26,22 +29,42 @@ void getfile() {
     // cannot tell, the name is tried: the file is created only if it is new.
     struct stat st;
     if (::lstat(gifname, &st) != 0) {
-      saveflag = 1;
+      saveflag = kSaved;
       break;
     }
     // The digit stays a digit: after the ninth name there is none to try.
     if (namenumber < kLastNumber) gifname[kDigit] = char('0' + namenumber + 1);
   }
-  if (saveflag != 1) saveflag = 2;
+  if (saveflag != kSaved) saveflag = kNoFreeName;
+}
+
+std::FILE* createnew(const char* name) {
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
 }
 
 void save2gif() {
+  savewith([](gif::Sink& out) { return writegif(out, xres, yres, xres, yres); });
+}
+
+void savewith(const std::function<int(gif::Sink&)>& write) {
   saveflag = 0;
   gifname[kDigit] = '1';
   getfile();
-  if (saveflag == 1) {
-    creategif(xres, yres);
-    if (saveflag == 1) writeimage(xres, yres);
+  if (saveflag == kSaved) {
+    if (std::FILE* f = createnew(gifname)) {
+      gif::FileSink sink(f);
+      saveflag = write(sink);
+      // A failed close spoils the file as a failed write does.
+      if (std::fclose(f) != 0 && saveflag == kSaved) saveflag = kCannotWrite;
+      chord();  // the same four notes that end a picture
+      getch();
+    } else {
+      saveflag = kCannotOpen;
+    }
     for (int row = 13; row <= 16; ++row)
       drawtext("                                ", kMessageColumn, row, 64, 0);
   }
@@ -51,22 +74,22 @@ void save2gif() {
   const char* first = nullptr;
   const char* second = nullptr;
   switch (saveflag) {
-    case 1:
+    case kSaved:
       std::snprintf(line, sizeof line, "  Image saved as %s;  ", gifname);
       first = line;
       second = "  Limit: 9 zorpin0X.gif files.  ";
       break;
-    case 2:
+    case kNoFreeName:
       first = "  9  zorpin0X.gif files exist.  ";
       second = "  Rename some and try again.    ";
       break;
-    case 3:
+    case kCannotOpen:
       second = "  Couldn't open a save file.    ";
       break;
-    case 4:
+    case kNoMemory:
       second = "  Not enough memory to save.    ";
       break;
-    case 5:
+    case kCannotWrite:
       second = "  Couldn't write to save file.  ";
       break;
     default:

@@ -1,49 +1,82 @@
-// The GIF encoder on any image and palette: the file it writes decodes
-// with giflib to the same size, the same pixels and the colour registers'
-// values times four.
+// The GIF writer on any image, table and banding: the file decodes with
+// giflib to the same size, pixels and colours, and giflib's own reading of
+// the codes gets through every end code. Half the inputs make a two-frame
+// animation instead: one frame streamed with a local table, then the same
+// picture encoded once and copied with another table.
 #include <gif_lib.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "export/gif.h"
-#include "export/save.h"
-#include "fuzzpc.h"
+#include "engine/gifwriter.h"
 
 namespace {
 
-zxfuzz::KeyHost host;
-std::unique_ptr<pc::Machine> machine;
+struct Reader {
+  const std::vector<uint8_t>* bytes;
+  size_t at = 0;
+};
+
+int readbytes(GifFileType* gif, GifByteType* to, int n) {
+  Reader& r = *static_cast<Reader*>(gif->UserData);
+  size_t k = 0;
+  for (; k < size_t(n) && r.at < r.bytes->size(); ++k) to[k] = (*r.bytes)[r.at++];
+  return int(k);
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Every image's codes read by giflib, each through its end code.
+void walkcodes(const std::vector<uint8_t>& file) {
+  Reader r{&file};
+  int err = 0;
+  GifFileType* f = DGifOpen(&r, readbytes, &err);
+  check(f != nullptr);
+  for (GifRecordType type = UNDEFINED_RECORD_TYPE; type != TERMINATE_RECORD_TYPE;) {
+    check(DGifGetRecordType(f, &type) == GIF_OK);
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      check(DGifGetImageDesc(f) == GIF_OK);
+      for (int code = 0; code != -1;) check(DGifGetLZCodes(f, &code) == GIF_OK);
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int function = 0;
+      GifByteType* block = nullptr;
+      check(DGifGetExtension(f, &function, &block) == GIF_OK);
+      while (block) check(DGifGetExtensionNext(f, &block) == GIF_OK);
+    }
+  }
+  DGifCloseFile(f, &err);
+}
+
+bool sametable(const ColorMapObject* map, const zx::gif::ColourTable& t) {
+  if (!map || map->ColorCount != 256) return false;
+  for (int i = 0; i < 256; ++i) {
+    const GifColorType& c = map->Colors[i];
+    if (c.Red != t[size_t(3 * i)] || c.Green != t[size_t(3 * i + 1)] || c.Blue != t[size_t(3 * i + 2)]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The encoder writes zorpin01.gif in the current directory.
-  char dir[] = "/tmp/zxgiffuzz.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  machine = zxfuzz::boot(host);
-  zx::setmode(0x13);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 6) return 0;
-  const int width = 1 + (data[0] | data[1] << 8) % 320;
-  const int height = 1 + (data[2] | data[3] << 8) % 200;
-  const bool runs = data[4] & 1;
-  data += 5;
-  size -= 5;
-  // The palette from the first bytes, again and again if there are few.
-  uint8_t dac[768];
-  for (int i = 0; i < 768; ++i) dac[i] = data[size_t(i) % size] & 63;
-  zx::outportb(0x3C8, 0);
-  for (int i = 0; i < 768; ++i) zx::outportb(0x3C9, dac[i]);
+  using zx::gif::Status;
+  if (size < 8) return 0;
+  const int width = 1 + int(data[0] | data[1] << 8) % 400;
+  const int height = 1 + int(data[2] | data[3] << 8) % 300;
+  const bool runs = data[4] & 1, animation = data[4] & 2;
+  const int band = 1 + data[5] % 17;
+  data += 6;
+  size -= 6;
+  // The tables from the first bytes, again and again if there are few.
+  zx::gif::ColourTable table, other;
+  for (size_t i = 0; i < 768; ++i) {
+    table[i] = data[i % size];
+    other[i] = uint8_t(~data[(i + 1) % size]);
+  }
   // Pixels: the bytes over and over, or (value, run length) pairs, so that
   // both short periodic patterns and long runs reach the string table.
   std::vector<uint8_t> pixels(size_t(width) * height);
@@ -58,30 +91,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[(i * 7 + i / size) % size];
   }
 
-  unlink("zorpin01.gif");
-  std::strcpy(zx::gifname, "zorpin01.gif");
-  zx::saveflag = 1;
-  zx::gifpixels = pixels.data();
-  host.keys.assign(1, 0x1C0D);  // the key after the chime
-  host.next = 0;
-  zx::creategif(width, height);
-  if (zx::saveflag != 1) std::abort();
-  zx::writeimage(width, height);
-  zx::gifpixels = nullptr;
-  if (zx::saveflag != 1) std::abort();
+  zx::gif::MemorySink out;
+  zx::gif::Writer w(out);
+  if (animation) {
+    check(w.begin({.version = zx::gif::Version::gif89a, .width = width, .height = height, .loops = 0}) == Status::ok);
+    check(w.beginimage({.local = &table, .delay = 5}, width, height) == Status::ok);
+  } else {
+    check(w.begin({.width = width, .height = height, .global = &table}) == Status::ok);
+    check(w.beginimage({}, width, height) == Status::ok);
+  }
+  for (int row = 0; row < height; row += band)
+    check(w.addrows(pixels.data() + size_t(row) * width, std::min(band, height - row)) == Status::ok);
+  check(w.endimage() == Status::ok);
+  if (animation) {
+    zx::gif::EncodedImage img;
+    check(zx::gif::encode(pixels.data(), width, height, img) == Status::ok);
+    check(w.image({.local = &other, .delay = 5}, img) == Status::ok);
+  }
+  check(w.finish() == Status::ok);
 
+  walkcodes(out.bytes);
+  Reader r{&out.bytes};
   int err = 0;
-  GifFileType* f = DGifOpenFileName("zorpin01.gif", &err);
-  if (!f) std::abort();
-  if (DGifSlurp(f) != GIF_OK || f->SWidth != width || f->SHeight != height || f->ImageCount != 1 ||
-      !f->SColorMap || f->SColorMap->ColorCount != 256)
-    std::abort();
-  const SavedImage& im = f->SavedImages[0];
-  if (im.ImageDesc.Width != width || im.ImageDesc.Height != height || im.ImageDesc.Interlace) std::abort();
-  if (std::memcmp(im.RasterBits, pixels.data(), pixels.size()) != 0) std::abort();
-  for (int i = 0; i < 256; ++i) {
-    const GifColorType& c = f->SColorMap->Colors[i];
-    if (c.Red != dac[3 * i] * 4 || c.Green != dac[3 * i + 1] * 4 || c.Blue != dac[3 * i + 2] * 4) std::abort();
+  GifFileType* f = DGifOpen(&r, readbytes, &err);
+  check(f != nullptr);
+  check(DGifSlurp(f) == GIF_OK && f->SWidth == width && f->SHeight == height);
+  check(f->ImageCount == (animation ? 2 : 1));
+  check(animation ? !f->SColorMap : sametable(f->SColorMap, table));
+  for (int k = 0; k < f->ImageCount; ++k) {
+    const SavedImage& im = f->SavedImages[k];
+    check(im.ImageDesc.Width == width && im.ImageDesc.Height == height && !im.ImageDesc.Interlace);
+    check(std::memcmp(im.RasterBits, pixels.data(), pixels.size()) == 0);
+    if (animation) check(sametable(im.ImageDesc.ColorMap, k == 0 ? table : other));
   }
   DGifCloseFile(f, &err);
   return 0;

@@ -2,8 +2,6 @@
 // cell table the page plots, once, while compiling.
 #include "screens/chart.h"
 
-#include "screens/help.h"
-
 namespace zx {
 
 constexpr const char* chartruns[100] = {
@@ -111,9 +109,9 @@ constexpr const char* chartruns[100] = {
 
 namespace {
 
-// The chart, column by column: cell (i, j) is at i * 100 + j.
+// The chart, column by column: cells[i][j] is column i, row j.
 struct Chart {
-  signed char cells[100 * 100];
+  signed char cells[100][100];
 };
 
 constexpr signed char colourof(char letter) {
@@ -145,7 +143,7 @@ constexpr Chart expand() {
       int length = 0;
       while (*s >= '0' && *s <= '9') length = length * 10 + (*s++ - '0');
       if (length == 0 || i + length > 100) throw "chart run past the right edge";
-      for (int k = 0; k < length; ++k) chart.cells[(i + k) * 100 + j] = colour;
+      for (int k = 0; k < length; ++k) chart.cells[i + k][j] = colour;
       i += length;
     }
     if (i != 100) throw "chart row short of 100 columns";
@@ -157,46 +155,6 @@ constexpr Chart kChart = expand();
 
 }  // namespace
 
-// graph is a plain two-dimensional array, which cannot be initialised from
-// another array; the preprocessor spells out its 10000 initialisers instead,
-// all read from kChart. The cell numbers are written with a leading 1 (10000
-// to 19999) so that none of them reads as an octal literal.
-#define ZX_CAT_(a, b) a##b
-#define ZX_CAT(a, b) ZX_CAT_(a, b)
-#define ZX_CELL(n) kChart.cells[(n) - 10000]
-#define ZX_CELLS1(p) \
-  ZX_CELL(ZX_CAT(p, 0)), ZX_CELL(ZX_CAT(p, 1)), \
-  ZX_CELL(ZX_CAT(p, 2)), ZX_CELL(ZX_CAT(p, 3)), \
-  ZX_CELL(ZX_CAT(p, 4)), ZX_CELL(ZX_CAT(p, 5)), \
-  ZX_CELL(ZX_CAT(p, 6)), ZX_CELL(ZX_CAT(p, 7)), \
-  ZX_CELL(ZX_CAT(p, 8)), ZX_CELL(ZX_CAT(p, 9))
-#define ZX_CELLS2(p) \
-  ZX_CELLS1(ZX_CAT(p, 0)), ZX_CELLS1(ZX_CAT(p, 1)), \
-  ZX_CELLS1(ZX_CAT(p, 2)), ZX_CELLS1(ZX_CAT(p, 3)), \
-  ZX_CELLS1(ZX_CAT(p, 4)), ZX_CELLS1(ZX_CAT(p, 5)), \
-  ZX_CELLS1(ZX_CAT(p, 6)), ZX_CELLS1(ZX_CAT(p, 7)), \
-  ZX_CELLS1(ZX_CAT(p, 8)), ZX_CELLS1(ZX_CAT(p, 9))
-#define ZX_CELLS3(p) \
-  ZX_CELLS2(ZX_CAT(p, 0)), ZX_CELLS2(ZX_CAT(p, 1)), \
-  ZX_CELLS2(ZX_CAT(p, 2)), ZX_CELLS2(ZX_CAT(p, 3)), \
-  ZX_CELLS2(ZX_CAT(p, 4)), ZX_CELLS2(ZX_CAT(p, 5)), \
-  ZX_CELLS2(ZX_CAT(p, 6)), ZX_CELLS2(ZX_CAT(p, 7)), \
-  ZX_CELLS2(ZX_CAT(p, 8)), ZX_CELLS2(ZX_CAT(p, 9))
-#define ZX_CELLS4(p) \
-  ZX_CELLS3(ZX_CAT(p, 0)), ZX_CELLS3(ZX_CAT(p, 1)), \
-  ZX_CELLS3(ZX_CAT(p, 2)), ZX_CELLS3(ZX_CAT(p, 3)), \
-  ZX_CELLS3(ZX_CAT(p, 4)), ZX_CELLS3(ZX_CAT(p, 5)), \
-  ZX_CELLS3(ZX_CAT(p, 6)), ZX_CELLS3(ZX_CAT(p, 7)), \
-  ZX_CELLS3(ZX_CAT(p, 8)), ZX_CELLS3(ZX_CAT(p, 9))
-
-constexpr signed char graph[100][100] = {ZX_CELLS4(1)};
-
-#undef ZX_CELLS4
-#undef ZX_CELLS3
-#undef ZX_CELLS2
-#undef ZX_CELLS1
-#undef ZX_CELL
-#undef ZX_CAT
-#undef ZX_CAT_
+constinit const signed char (&graph)[100][100] = kChart.cells;
 
 }  // namespace zx

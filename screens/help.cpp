@@ -8,6 +8,7 @@
 #include "params/params.h"
 #include "display/modes.h"
 #include "display/planar.h"
+#include "screens/chart.h"
 #include "screens/help.h"
 #include "platform/keys.h"
 

@@ -3,8 +3,6 @@
 
 namespace zx {
 
-extern const signed char graph[100][100];
-
 void help();
 
 }  // namespace zx

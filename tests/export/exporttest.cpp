@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "export/gif.h"
 #include "export/save.h"
 #include "pc/machine.h"
+#include "tests/support/gifcheck.h"
 #include "tests/support/runbinary.h"
 
 namespace zxtest {
@@ -21,17 +23,11 @@ void ExportTest::SetUp() {
   home_ = buf;
   dir_ = makeScratchDir();
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  zx::giffailalloc = 0;
-  zx::gifwritelimit = -1;
-  zx::gifpixels = nullptr;
   zx::saveflag = 0;
   std::strcpy(zx::gifname, "zorpin01.gif");
 }
 
 void ExportTest::TearDown() {
-  zx::giffailalloc = 0;
-  zx::gifwritelimit = -1;
-  zx::gifpixels = nullptr;
   if (chdir(home_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << home_;
   std::error_code ec;
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
@@ -76,6 +72,14 @@ std::vector<uint8_t> ExportTest::dacTimes4() {
 void ExportTest::save() {
   host.addKey(0x1C0D);
   zx::save2gif();
+}
+
+void ExportTest::save(long limit, std::pmr::memory_resource* heap) {
+  host.addKey(0x1C0D);
+  zx::savewith([&](zx::gif::Sink& file) {
+    LimitSink out(file, limit < 0 ? LONG_MAX : limit);
+    return zx::writegif(out, zx::xres, zx::yres, zx::xres, zx::yres, heap);
+  });
 }
 
 void ExportTest::expectChime(size_t first) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class ExportTest : public PcTest {
   std::vector<uint8_t> dacTimes4();
   // save2gif with one key waiting for the encoder's final wait.
   void save();
+  // The same save of the whole screen, the file's bytes passed through a
+  // sink that takes at most limit of them (-1: all), the encoder's work
+  // area taken from heap.
+  void save(long limit, std::pmr::memory_resource* heap = std::pmr::get_default_resource());
   // The four-note chime and the speaker off, from event index first on.
   void expectChime(size_t first = 0);
 

@@ -180,9 +180,7 @@ TEST_F(Gif, ResetOnTheLastPixel) {
   enter(0x103);
   zx::cls(200);
   host.setKeys({0x1C0D});
-  zx::creategif(zx::xres, zx::yres);
-  ASSERT_EQ(zx::saveflag, 0);
-  zx::writeimage(779, 467);
+  zx::savewith([](zx::gif::Sink& out) { return zx::writegif(out, zx::xres, zx::yres, 779, 467); });
   ASSERT_EQ(zx::saveflag, 1);
   const GifPicture gif = zxtest::decodeGif("zorpin01.gif");
   ASSERT_TRUE(gif.ok) << gif.error;
@@ -297,28 +295,23 @@ TEST_F(Gif, SingleWindowCardNeedsTheBiosReadPath) {
 }
 
 TEST_F(Gif, MemoryRefusedLeavesHeaderTableAndTrailer) {
-  for (int which : {1, 2, 3}) {
-    SCOPED_TRACE(which);
-    ::unlink("zorpin01.gif");
-    host.events.clear();
-    enter(0x101);
-    fill(busyPicture(640, 480, 2));
-    const int fore = messageColor();
-    const std::vector<uint8_t> before = screen(), table = dacTimes4();
-    zx::giffailalloc = which;
-    save();
-    EXPECT_EQ(zx::saveflag, 4);
-    EXPECT_EQ(host.keysLeft(), 0u);
-    expectChime();
-    const std::vector<uint8_t> f = bytes();
-    ASSERT_EQ(f.size(), 782u);
-    EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF87a");
-    EXPECT_TRUE(std::vector<uint8_t>(f.begin() + 13, f.begin() + 781) == table);
-    EXPECT_EQ(f.back(), ';');
-    EXPECT_EQ(pc().vga().readPixel(0, 0), before[0]) << "no stripes";
-    EXPECT_EQ(cells(5, 14, 32, fore), std::string(32, ' '));
-    EXPECT_EQ(cells(5, 15, 32, fore), "  Not enough memory to save.    ");
-  }
+  enter(0x101);
+  fill(busyPicture(640, 480, 2));
+  const int fore = messageColor();
+  const std::vector<uint8_t> before = screen(), table = dacTimes4();
+  zxtest::FullHeap full;
+  save(-1, &full);
+  EXPECT_EQ(zx::saveflag, 4);
+  EXPECT_EQ(host.keysLeft(), 0u);
+  expectChime();
+  const std::vector<uint8_t> f = bytes();
+  ASSERT_EQ(f.size(), 782u);
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF87a");
+  EXPECT_TRUE(std::vector<uint8_t>(f.begin() + 13, f.begin() + 781) == table);
+  EXPECT_EQ(f.back(), ';');
+  EXPECT_EQ(pc().vga().readPixel(0, 0), before[0]) << "no stripes";
+  EXPECT_EQ(cells(5, 14, 32, fore), std::string(32, ' '));
+  EXPECT_EQ(cells(5, 15, 32, fore), "  Not enough memory to save.    ");
 }
 
 // The file takes only so many bytes: wherever the write falls short, from
@@ -337,9 +330,7 @@ TEST_F(Gif, ShortWriteAnywhereIsReported) {
   for (long limit : {0L, 12L, 500L, 781L, 790L, 792L, 5000L, n - 2, n - 1}) {
     SCOPED_TRACE(limit);
     fill(picture);  // the last message is part of the screen
-    zx::gifwritelimit = limit;
-    save();
-    zx::gifwritelimit = -1;
+    save(limit);
     EXPECT_EQ(zx::saveflag, 5);
     EXPECT_EQ(cells(5, 15, 32, fore), "  Couldn't write to save file.  ");
     EXPECT_EQ(cells(5, 14, 32, fore), std::string(32, ' '));

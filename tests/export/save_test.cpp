@@ -93,7 +93,6 @@ TEST_F(Save, AnyEntryTakesTheName) {
 // (a file, a dangling link, a link to a file) is left as it is.
 TEST_F(Save, CreatesOnlyANewFile) {
   const std::string outside = zxtest::makeScratchDir();
-  enter(0x13);
   for (int kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(kind);
     writeText(outside + "/target", "keep");
@@ -104,9 +103,7 @@ TEST_F(Save, CreatesOnlyANewFile) {
       const std::string to = outside + (kind == 1 ? "/new.gif" : "/target");
       ASSERT_EQ(symlink(to.c_str(), zx::gifname), 0);
     }
-    zx::saveflag = 1;
-    zx::creategif(320, 200);
-    EXPECT_EQ(zx::saveflag, 3);
+    EXPECT_EQ(zx::createnew(zx::gifname), nullptr);
     if (kind == 0) {
       EXPECT_EQ(zxtest::readFile(zx::gifname), "old");
     }
