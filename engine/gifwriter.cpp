@@ -343,7 +343,8 @@ Status Writer::image(const Frame& frame, const EncodedImage& img) {
 }
 
 Status Writer::finish() {
-  if (!begun_ || finished_ || encoder_.active()) return Status::invalid;
+  if (!begun_ || finished_ || (encoder_.active() && !failed_)) return Status::invalid;
+  encoder_.abandon();
   finished_ = true;
   // The trailer goes out even after a failure, so that what was written
   // ends like a GIF; only a file that took everything is ok.

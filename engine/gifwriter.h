@@ -178,6 +178,7 @@ class Writer {
   // An image encoded before, its bytes copied.
   Status image(const Frame& frame, const EncodedImage& img);
   // The trailer; ok only if everything written before went out too.
+  // After a failed write it may end an image left unfinished.
   Status finish();
 
   bool failed() const { return failed_; }
