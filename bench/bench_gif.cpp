@@ -28,6 +28,7 @@
 #include "display/pixels.h"
 #include "engine/engine.h"
 #include "engine/gifwriter.h"
+#include "export/gif.h"
 #include "export/save.h"
 #include "pc/machine.h"
 

@@ -83,8 +83,8 @@ TEST_P(Golden, ReencodesToTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Files, Golden,
                          ::testing::Values("zmag-320x200.gif", "busy-320x200.gif", "storelimit-320x200.gif",
                                            "onecolour-779x467.gif"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& c) {
+                           std::string n = c.param;
                            return n.substr(0, n.find('-'));
                          });
 
@@ -135,7 +135,7 @@ TEST_P(EndCode, WrittenAtTheWidthADecoderReads) {
 INSTANTIATE_TEST_SUITE_P(Widths, EndCode,
                          ::testing::Values(EndCase{"endcode-255.gif", 256, 10}, EndCase{"endcode-767.gif", 768, 11},
                                            EndCase{"endcode-1791.gif", 1792, 12}),
-                         [](const auto& info) { return "After" + std::to_string(info.param.since - 1); });
+                         [](const auto& c) { return "After" + std::to_string(c.param.since - 1); });
 
 // Colour cycling as an animation: a looping GIF89a whose frames each have
 // a delay and a table of their own; the first streamed, the others copies
