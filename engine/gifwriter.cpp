@@ -141,9 +141,9 @@ void Encoder::abandon() {
 }
 
 Status Encoder::addrows(const uint8_t* rows, int count, size_t stride) {
-  if (!out_ || count < 0 || count > rowsleft_) return Status::invalid;
-  if (failed_) return Status::writefailed;
   if (stride == 0) stride = size_t(width_);
+  if (!out_ || count < 0 || count > rowsleft_ || stride < size_t(width_)) return Status::invalid;
+  if (failed_) return Status::writefailed;
   uint32_t* const slot = t_->slot;
   int prefix = prefix_, length = length_;
   for (int r = 0; r < count; ++r, rows += stride) {

@@ -20,7 +20,7 @@
 //
 //   gif::EncodedImage img;
 //   gif::encode(pixels, width, height, img);
-//   for (each frame) w.image({.delay = 10, .local = &tables[k]}, img);
+//   for (each frame) w.image({.local = &tables[k], .delay = 10}, img);
 //
 // Every call returns a Status. A failed write is final: nothing more goes
 // into the sink but the trailer, which finish() still tries so that what
@@ -104,8 +104,9 @@ class Encoder {
   Status begin(Sink& out, int width, int height);
   Status begin(EncodedImage& img, int width, int height);
   // The next count rows, top to bottom, each width indices, stride bytes
-  // from one row's start to the next (0: width). Rows past the last are
-  // refused. A failed write shows when the row it falls in is done.
+  // from one row's start to the next (0: width; less than width is
+  // refused). Rows past the last are refused. A failed write shows when
+  // the row it falls in is done.
   Status addrows(const uint8_t* rows, int count, size_t stride = 0);
   // After the last row (or after a failed write, at any row): the pending
   // code, the end code and the terminator.

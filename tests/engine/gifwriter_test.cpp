@@ -282,6 +282,7 @@ TEST(GifWriter, RefusesWhatCannotBeWritten) {
   EXPECT_EQ(wr.endimage(), Status::invalid) << "a row short";
   EXPECT_EQ(wr.finish(), Status::invalid);
   EXPECT_EQ(wr.addrows(row, 2), Status::invalid) << "a row past the last";
+  EXPECT_EQ(wr.addrows(row, 1, 3), Status::invalid) << "rows that overlap";
   ASSERT_EQ(wr.addrows(row, 1), Status::ok);
   ASSERT_EQ(wr.endimage(), Status::ok);
   ASSERT_EQ(wr.finish(), Status::ok);
