@@ -3,52 +3,18 @@
 // the codes gets through every end code. Half the inputs make a two-frame
 // animation instead: one frame streamed with a local table, then the same
 // picture encoded once and copied with another table.
-#include <gif_lib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/gifwriter.h"
+#include "tests/support/gifbytes.h"
 
 namespace {
 
-struct Reader {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-int readbytes(GifFileType* gif, GifByteType* to, int n) {
-  Reader& r = *static_cast<Reader*>(gif->UserData);
-  size_t k = 0;
-  for (; k < size_t(n) && r.at < r.bytes->size(); ++k) to[k] = (*r.bytes)[r.at++];
-  return int(k);
-}
-
 void check(bool ok) {
   if (!ok) std::abort();
-}
-
-// Every image's codes read by giflib, each through its end code.
-void walkcodes(const std::vector<uint8_t>& file) {
-  Reader r{&file};
-  int err = 0;
-  GifFileType* f = DGifOpen(&r, readbytes, &err);
-  check(f != nullptr);
-  for (GifRecordType type = UNDEFINED_RECORD_TYPE; type != TERMINATE_RECORD_TYPE;) {
-    check(DGifGetRecordType(f, &type) == GIF_OK);
-    if (type == IMAGE_DESC_RECORD_TYPE) {
-      check(DGifGetImageDesc(f) == GIF_OK);
-      for (int code = 0; code != -1;) check(DGifGetLZCodes(f, &code) == GIF_OK);
-    } else if (type == EXTENSION_RECORD_TYPE) {
-      int function = 0;
-      GifByteType* block = nullptr;
-      check(DGifGetExtension(f, &function, &block) == GIF_OK);
-      while (block) check(DGifGetExtensionNext(f, &block) == GIF_OK);
-    }
-  }
-  DGifCloseFile(f, &err);
 }
 
 bool sametable(const ColorMapObject* map, const zx::gif::ColourTable& t) {
@@ -110,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(w.finish() == Status::ok);
 
-  walkcodes(out.bytes);
-  Reader r{&out.bytes};
+  check(zxtest::giflibCodeWalk(out.bytes).empty());
+  zxtest::GifBytes r{&out.bytes};
   int err = 0;
-  GifFileType* f = DGifOpen(&r, readbytes, &err);
+  GifFileType* f = r.open(&err);
   check(f != nullptr);
   check(DGifSlurp(f) == GIF_OK && f->SWidth == width && f->SHeight == height);
   check(f->ImageCount == (animation ? 2 : 1));

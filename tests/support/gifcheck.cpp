@@ -17,24 +17,6 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 namespace {
 
-struct Reader {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-int readbytes(GifFileType* gif, GifByteType* to, int n) {
-  Reader& r = *static_cast<Reader*>(gif->UserData);
-  const size_t k = std::min(size_t(n), r.bytes->size() - r.at);
-  std::copy_n(r.bytes->begin() + long(r.at), k, to);
-  r.at += k;
-  return int(k);
-}
-
-std::string errorof(int code) {
-  const char* s = GifErrorString(code);
-  return s ? s : "giflib error " + std::to_string(code);
-}
-
 std::vector<uint8_t> tableof(const ColorMapObject* map) {
   std::vector<uint8_t> t;
   if (map)
@@ -48,15 +30,15 @@ GifPicture decodeGif(const std::string& path) { return decodeGifBytes(fileBytes(
 
 GifPicture decodeGifBytes(const std::vector<uint8_t>& bytes) {
   GifPicture pic;
-  Reader r{&bytes};
+  GifBytes r{&bytes};
   int err = 0;
-  GifFileType* gif = DGifOpen(&r, readbytes, &err);
+  GifFileType* gif = r.open(&err);
   if (!gif) {
-    pic.error = "open: " + errorof(err);
+    pic.error = "open: " + gifErrorText(err);
     return pic;
   }
   if (DGifSlurp(gif) != GIF_OK) {
-    pic.error = "slurp: " + errorof(gif->Error);
+    pic.error = "slurp: " + gifErrorText(gif->Error);
     DGifCloseFile(gif, &err);
     return pic;
   }
@@ -104,37 +86,6 @@ GifPicture decodeGifBytes(const std::vector<uint8_t>& bytes) {
   pic.ok = true;
   DGifCloseFile(gif, &err);
   return pic;
-}
-
-std::string giflibCodeWalk(const std::vector<uint8_t>& bytes) {
-  Reader r{&bytes};
-  int err = 0;
-  GifFileType* gif = DGifOpen(&r, readbytes, &err);
-  if (!gif) return "open: " + errorof(err);
-  std::string problem;
-  for (GifRecordType type = UNDEFINED_RECORD_TYPE; problem.empty() && type != TERMINATE_RECORD_TYPE;) {
-    if (DGifGetRecordType(gif, &type) != GIF_OK) {
-      problem = "record: " + errorof(gif->Error);
-    } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif) != GIF_OK) {
-        problem = "descriptor: " + errorof(gif->Error);
-        break;
-      }
-      for (int code = 0; code != -1;)
-        if (DGifGetLZCodes(gif, &code) != GIF_OK) {
-          problem = "codes: " + errorof(gif->Error);
-          break;
-        }
-    } else if (type == EXTENSION_RECORD_TYPE) {
-      int function = 0;
-      GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &function, &block) != GIF_OK) problem = "extension: " + errorof(gif->Error);
-      while (problem.empty() && block)
-        if (DGifGetExtensionNext(gif, &block) != GIF_OK) problem = "extension: " + errorof(gif->Error);
-    }
-  }
-  DGifCloseFile(gif, &err);
-  return problem;
 }
 
 CodeStream readCodes(const std::vector<uint8_t>& file, size_t offset) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gifwriter.h"
+#include "gifbytes.h"
 
 namespace zxtest {
 
@@ -41,10 +42,6 @@ struct GifPicture {
 GifPicture decodeGif(const std::string& path);
 GifPicture decodeGifBytes(const std::vector<uint8_t>& bytes);
 
-// giflib's own reading of every image's LZW codes, through each end code
-// (the whole-image reader stops at the last pixel and never reads it):
-// empty when it reads them all, else giflib's complaint.
-std::string giflibCodeWalk(const std::vector<uint8_t>& bytes);
 
 // The raster's codes as a decoder reads them: width from the codes seen
 // since the last clear code, strings from its own table.
