@@ -45,7 +45,7 @@ bool MemorySink::write(const uint8_t* data, size_t n) {
 
 bool FileSink::write(const uint8_t* data, size_t n) { return std::fwrite(data, 1, n, f_) == n; }
 
-// Slot 0 is never a stored string: every stored code is 258 or more.
+// A slot that holds 0 is empty: every stored code is 258 or more.
 struct Encoder::Tables {
   uint32_t slot[kSlots];
   uint16_t used[4096];  // the slots filled since the last clear

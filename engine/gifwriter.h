@@ -22,6 +22,10 @@
 //   gif::encode(pixels, width, height, img);
 //   for (each frame) w.image({.local = &tables[k], .delay = 10}, img);
 //
+// The writer keeps no picture: rows go out as they come, so a picture of
+// any size up to 65535 x 65535 can be computed and written band by band
+// with a work area of about 40 KB.
+//
 // Every call returns a Status. A failed write is final: nothing more goes
 // into the sink but the trailer, which finish() still tries so that what
 // was written ends like a GIF. A refused call (Status::invalid) writes
@@ -32,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <memory_resource>
 #include <vector>
 
@@ -117,9 +120,9 @@ class Encoder {
   bool active() const { return out_ != nullptr; }
   long rowsleft() const { return rowsleft_; }
 
+ private:
   struct Tables;
 
- private:
   void code(unsigned c);
   void flushblock(bool last);
   bool put(const uint8_t* data, size_t n);
@@ -157,7 +160,7 @@ struct Screen {
 };
 
 struct Frame {
-  int left = 0, top = 0;               // where the image sits on the screen
+  int left = 0, top = 0;               // where the image sits, wholly inside the screen
   const ColourTable* local = nullptr;  // its own table, or the global one
   // gif89a: a graphic control extension with this delay in hundredths of a
   // second (0..65535) and disposal method (0..7); delay -1: none.
