@@ -26,6 +26,7 @@
 #include "display/modes.h"
 #include "display/palette.h"
 #include "display/pixels.h"
+#include "benchkit.h"
 #include "engine/engine.h"
 #include "engine/gifwriter.h"
 #include "export/gif.h"
@@ -53,24 +54,12 @@ class BenchHost : public pc::Host {
   uint64_t now_ = 0;
 };
 
-// Case c as the program draws it: the default rectangle and steps, the
-// invariant circle and the default target-set point, rows top down.
+// Case c as the program draws it, rows top down.
 std::vector<uint8_t> renderCaseC() {
-  zx::render::PictureSpec s;
-  s.width = kWidth;
-  s.height = kHeight;
-  s.xside = 6;
-  s.yside = 4.5;
-  s.h = s.p = 0.739;
-  s.iterations = 2048;
-  s.coloring = zx::render::Coloring::circle;
-  s.icx = 1.470269, s.icy = 0.549898, s.icr = 0.206155;
-  s.target = true;
-  s.tsx = 1.81179, s.tsy = 2.242316, s.tsr = 0.206155;
   zx::render::RenderSettings settings;
   settings.threads = int(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<uint8_t> rows(size_t(kWidth) * kHeight);
-  zx::render::renderpicture(s, settings, [&](int col, const uint8_t* colours) {
+  zx::render::renderpicture(zxbench::casec(), settings, [&](int col, const uint8_t* colours) {
     for (int k = 0; k < kHeight; ++k) rows[size_t(kHeight - 1 - k) * kWidth + size_t(col)] = colours[k];
     return true;
   });

@@ -103,18 +103,6 @@ double rendertime(const zx::render::PictureSpec& spec, int threads) {
   return seconds() - t0;
 }
 
-// The picture of examples/case-c.keys: the form's example at 1280 x 1024,
-// 2048 iterations, the invariant circle and the target set.
-zx::render::PictureSpec casec() {
-  zxtest::PictureParams q;
-  q.xres = 1280;
-  q.yres = 1024;
-  q.iterations = 2048;
-  q.coloring = 2;
-  q.target = true;
-  return zxbench::specof(q);
-}
-
 struct Series {
   std::vector<double> runs, renders;
 };
@@ -156,7 +144,7 @@ int main(int argc, char** argv) {
       return timedrun(dir, keys, extra, status);
     };
 
-    const zx::render::PictureSpec spec = casec();
+    const zx::render::PictureSpec spec = zxbench::casec();
     std::printf("case c, %d runs each, renderer on %d threads (%s), machine of %u cores\n", runs, threads,
                 zx::render::pathname(zx::render::fastestpath()), std::thread::hardware_concurrency());
     whole();  // warm the file cache and the binary

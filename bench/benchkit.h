@@ -42,4 +42,16 @@ inline zx::render::PictureSpec specof(const zxtest::PictureParams& q) {
   return s;
 }
 
+// The picture of examples/case-c.keys: the form's example at 1280 x 1024,
+// 2048 iterations, the invariant circle and the target set.
+inline zx::render::PictureSpec casec() {
+  zxtest::PictureParams q;
+  q.xres = 1280;
+  q.yres = 1024;
+  q.iterations = 2048;
+  q.coloring = 2;
+  q.target = true;
+  return specof(q);
+}
+
 }  // namespace zxbench
