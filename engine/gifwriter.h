@@ -118,7 +118,6 @@ class Encoder {
   void abandon();
 
   bool active() const { return out_ != nullptr; }
-  long rowsleft() const { return rowsleft_; }
 
  private:
   struct Tables;

@@ -1,5 +1,6 @@
-// The GIF writer: files decoded by giflib (and walked code by code by a plain
-// LZW decoder) against the screen and the colour registers they came from.
+// The save's GIF: files decoded by giflib (and walked code by code by a
+// plain LZW decoder) against the screen and the colour registers they came
+// from, the stripes, and what a full disk or a full heap leave behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
