@@ -11,7 +11,7 @@ ZX=$(realpath "$1")
 CLOSER=$(realpath "$2" 2>/dev/null || echo none)
 FAREWELL="Thank you for using this program."
 
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xwininfo import convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -106,7 +106,11 @@ window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
 name_has() { window_name | grep -qF "$1"; }
 size_is() { xdotool getwindowgeometry "$WIN" 2>/dev/null | grep -q "Geometry: $1"; }
 
+# The window opens hidden and is shown at the program's first screen; a key
+# typed before that would go to no window at all.
+viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
 type_key() {
+  poll 60 viewable || fail "the window is not shown ($(window_name))"
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool key --clearmodifiers "$1"
 }
