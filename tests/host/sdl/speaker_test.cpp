@@ -201,8 +201,12 @@ TEST_F(DiskAudio, ClosesWhenSilentAndReopensAtTheNextTone) {
   audio.beep(5200);
   audio.idle(6300);
   EXPECT_TRUE(audio.isOpen()) << "a beep still sounding";
-  pause(700);
-  audio.idle(6300);
+  // Once the device has played the beep out it closes; a busy machine may
+  // take its time playing it.
+  for (int waited = 0; waited < 10000 && audio.isOpen(); waited += 50) {
+    pause(50);
+    audio.idle(6300);
+  }
   EXPECT_FALSE(audio.isOpen());
 
   const std::vector<int16_t> s = readSamples(file_);
