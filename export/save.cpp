@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "display/picture.h"
@@ -22,8 +23,13 @@ constexpr int kLastNumber = 9;
 constexpr int kMessageColumn = 5;
 }  // namespace
 
-void getfile() {
-  for (int namenumber = 1; namenumber <= kLastNumber; ++namenumber) {
+namespace {
+
+// The names from number first on; leaves saveflag kSaved and the name, or
+// kNoFreeName.
+void getfilefrom(int first) {
+  gifname[kDigit] = char('0' + first);
+  for (int namenumber = first; namenumber <= kLastNumber; ++namenumber) {
     // A name is taken when anything at all goes by it: a file we may not
     // read, a directory, a link, even one that points nowhere. When we
     // cannot tell, the name is tried: the file is created only if it is new.
@@ -37,6 +43,10 @@ void getfile() {
   }
   if (saveflag != kSaved) saveflag = kNoFreeName;
 }
+
+}  // namespace
+
+void getfile() { getfilefrom(1); }
 
 std::FILE* createnew(const char* name) {
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -54,8 +64,19 @@ void savewith(const std::function<int(gif::Sink&)>& write) {
   saveflag = 0;
   gifname[kDigit] = '1';
   getfile();
+  std::FILE* f = nullptr;
+  // A name someone took between the look and the create is passed over
+  // like any taken name.
+  while (saveflag == kSaved && !(f = createnew(gifname)) && errno == EEXIST) {
+    saveflag = 0;
+    if (gifname[kDigit] == '0' + kLastNumber) {
+      saveflag = kNoFreeName;
+      break;
+    }
+    getfilefrom(gifname[kDigit] - '0' + 1);
+  }
   if (saveflag == kSaved) {
-    if (std::FILE* f = createnew(gifname)) {
+    if (f) {
       gif::FileSink sink(f);
       saveflag = write(sink);
       // A failed close spoils the file as a failed write does.

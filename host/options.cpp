@@ -1,5 +1,11 @@
 #include "host/options.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <cstdint>
 #include <cstdlib>
 
 #include "pc/adapter.h"
@@ -7,11 +13,16 @@
 namespace host {
 
 namespace {
-bool parseInt(const std::string& s, long lo, long hi, int& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 0);
-  if (*end != '\0' || v < lo || v > hi) return false;
+// Digits only: no sign, no blanks, and a leading 0 is not octal. Where hex
+// is allowed it is written 0x...
+bool parseInt(const std::string& s, long lo, long hi, int& out, bool hex = false) {
+  const bool isHex = hex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  const std::string digits = isHex ? s.substr(2) : s;
+  if (digits.empty() || digits.size() > 9) return false;
+  for (char c : digits)
+    if (!(isHex ? std::isxdigit(uint8_t(c)) : std::isdigit(uint8_t(c)))) return false;
+  const long v = std::strtol(digits.c_str(), nullptr, isHex ? 16 : 10);
+  if (v < lo || v > hi) return false;
   out = int(v);
   return true;
 }
@@ -57,10 +68,24 @@ ParseResult parseHostOptions(int argc, char** argv) {
     else if (name == "--help") o.help = true;
     else if (name == "--version") o.version = true;
     else if (name == "--list-adapters") o.listAdapters = true;
+    else if (name == "--screenshot-aspect") o.screenshotAspect = true;
     else if (name == "--keys") { if (!needValue()) return r; o.keysFile = value; }
     else if (name == "--log") { if (!needValue()) return r; o.logFile = value; }
     else if (name == "--font") { if (!needValue()) return r; o.font16 = value; }
     else if (name == "--font8") { if (!needValue()) return r; o.font8 = value; }
+    else if (name == "--screenshot-dir") {
+      if (!needValue()) return r;
+      struct stat st{};
+      if (::stat(value.c_str(), &st) != 0) {
+        r.error = "--screenshot-dir " + value + ": " + std::strerror(errno);
+        return r;
+      }
+      if (!S_ISDIR(st.st_mode)) {
+        r.error = "--screenshot-dir " + value + ": not a directory";
+        return r;
+      }
+      o.screenshotDir = value;
+    }
     else if (name == "--adapter") {
       if (!needValue()) return r;
       if (!pc::findAdapter(value)) {
@@ -70,7 +95,7 @@ ParseResult parseHostOptions(int argc, char** argv) {
       o.adapter = value;
     } else if (name == "--console-color") {
       if (!needValue()) return r;
-      if (!parseInt(value, 0, 255, o.consoleColor)) {
+      if (!parseInt(value, 0, 255, o.consoleColor, true)) {
         r.error = "--console-color needs an attribute from 0 to 255";
         return r;
       }
@@ -104,6 +129,10 @@ ParseResult parseHostOptions(int argc, char** argv) {
     r.error = "--keys and --log need --headless";
     return r;
   }
+  if (o.headless && (o.screenshotAspect || o.screenshotDir != ".")) {
+    r.error = "--screenshot-dir and --screenshot-aspect are for the window, not --headless";
+    return r;
+  }
   return r;
 }
 
@@ -112,7 +141,7 @@ std::string usageText() {
          "  g                 save pictures reading pixels through the video BIOS\n"
          "host options:\n"
          "  --headless        no window: keys from a script, virtual time\n"
-         "  --keys FILE       key script (headless)\n"
+         "  --keys FILE       key script (headless; at most 16 MiB)\n"
          "  --log FILE        record tones and beeps with their time (headless)\n"
          "  --adapter NAME    display adapter profile (--list-adapters)\n"
          "  --no-fpu          a PC without floating point coprocessor\n"
@@ -125,6 +154,10 @@ std::string usageText() {
          "                    integer: whole multiples only, black bars; smooth\n"
          "  --volume N        speaker volume from 0 to 100 (default 100)\n"
          "  --mute            no sound (no sound device opened)\n"
+         "  --screenshot-dir DIR  F12 writes zorpinex-NNN.png there (default: current\n"
+         "                    directory), numbered after the highest one present\n"
+         "  --screenshot-aspect   F12 writes the picture resampled to 4:3 (default: as\n"
+         "                    the screen holds it, with its 4:3 pixel shape noted)\n"
          "  --help, --version, --list-adapters\n"
          "The window's place, size and fullscreen are kept in\n"
          "$XDG_CONFIG_HOME/zorpinex/window (~/.config/zorpinex/window).\n";

@@ -20,6 +20,8 @@ struct HostOptions {
   ScaleMode scale = ScaleMode::Sharp;  // how the window scales the screen
   int volume = 100;                    // of the speaker, 0 to 100
   bool mute = false;
+  std::string screenshotDir = ".";  // F12 writes here
+  bool screenshotAspect = false;     // F12 writes the 4:3 resampled picture
   bool help = false, version = false, listAdapters = false;
   std::vector<std::string> programArgs;  // argv[0] and what the program sees
 };

@@ -1,12 +1,12 @@
 // zorpinex: the program on a virtual PC, in a window or headless.
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
+#include "host/process.h"
+#include "host/signals.h"
 #include "host/sdl/sdl_host.h"
 #include "main/run.h"
 #include "pc/adapter.h"
@@ -16,13 +16,14 @@
 namespace {
 
 int hostError(const std::string& what) {
-  std::fprintf(stderr, "zorpinex: %s\n", what.c_str());
+  host::reportError(what);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::prepareProcess();
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;
@@ -42,15 +43,13 @@ int main(int argc, char** argv) {
 
   // Everything the host needs is checked before the program starts, so a
   // bad setting never leaves anything half done.
-  std::vector<host::ScriptToken> script;
+  host::KeyScript script;
   if (opt.headless && !opt.keysFile.empty()) {
-    std::ifstream in(opt.keysFile, std::ios::binary);
-    if (!in) return hostError("cannot read key script " + opt.keysFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    host::ScriptResult sr = host::parseKeyScript(ss.str());
-    if (!sr.error.empty()) return hostError(opt.keysFile + ": " + sr.error);
-    script = std::move(sr.tokens);
+    host::ScriptResult sr = host::readKeyScript(opt.keysFile);
+    if (!sr.error.empty()) return hostError(sr.error);
+    if (std::string err = host::HeadlessHost::checkSnapNames(sr.script); !err.empty())
+      return hostError(opt.keysFile + ": " + err);
+    script = std::move(sr.script);
   }
   if (!opt.headless && !host::displayAvailable())
     return hostError("no display to open a window on; run with --headless for a run without one");
@@ -82,6 +81,7 @@ int main(int argc, char** argv) {
   program.renderthreads = opt.threads;
   int status;
   if (opt.headless) {
+    host::StopSignals stop;
     host::HeadlessHost backend(std::move(script), log);
     status = host::runProgram(*machine, backend, opt.programArgs, program);
   } else {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/process.h"
 #include "program/driver.h"
 
 namespace host {
@@ -19,7 +20,7 @@ int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::s
     zx::zorpinexmain(int(copy.size()), argv.data(), settings);
   } catch (const pc::Exit& e) {
     status = e.status;
-    if (!e.message.empty()) std::fprintf(stderr, "zorpinex: %s\n", e.message.c_str());
+    if (!e.message.empty()) host::reportError(e.message);
   }
   // A tone still sounding stops with the program (and only then is a
   // silence worth a line in the tone log).

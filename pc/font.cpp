@@ -1,5 +1,8 @@
 #include "pc/font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <map>
@@ -12,8 +15,22 @@ namespace pc {
 namespace {
 
 bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
-  gzFile f = gzopen(path.c_str(), "rb");
+  // Non-blocking, so that a named pipe cannot hold the start-up; and only a
+  // file, as a ROM image is one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    err = "cannot open font file " + path;
+    return false;
+  }
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    err = "font " + path + " is not a file";
+    return false;
+  }
+  gzFile f = gzdopen(fd, "rb");
   if (!f) {
+    ::close(fd);
     err = "cannot open font file " + path;
     return false;
   }
@@ -33,7 +50,12 @@ bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& er
       return false;
     }
   }
-  gzclose(f);
+  // A compressed file that stops before its end (and its check sum) is
+  // damaged, however much of it inflated.
+  if (gzclose(f) != Z_OK) {
+    err = "font file " + path + " is truncated or damaged";
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,6 @@
 // request. Deterministic: the same script gives the same run.
 #pragma once
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,11 @@ pc::RgbImage snapImage(pc::Machine& m);
 class HeadlessHost : public pc::Host {
  public:
   // log may be null. Snap files are written relative to the current directory.
-  HeadlessHost(std::vector<ScriptToken> script, FILE* log);
+  HeadlessHost(KeyScript script, FILE* log);
+
+  // Snaps never replace a file: every name the script writes must be free
+  // before the run starts. Returns a one-line error, or an empty string.
+  static std::string checkSnapNames(const KeyScript& script);
 
   void waitKey(pc::Machine& m) override;
   void pollKeys(pc::Machine& m) override;
@@ -35,23 +38,29 @@ class HeadlessHost : public pc::Host {
   static constexpr uint64_t kPollLimit = 200000000;
 
  protected:
-  // What is left of the script, next token first; the tests' host feeds
-  // its keys through it.
-  std::deque<ScriptToken>& remaining() { return script_; }
-  const std::deque<ScriptToken>& remaining() const { return script_; }
+  // The tests' host feeds its keys through these: what is left of the
+  // script dropped, a key (at the pollth keyboard test, or 0 for a read)
+  // added after what is left, the keys not yet delivered.
+  void clearScript();
+  void appendKey(uint16_t word, unsigned poll);
+  size_t scriptKeysLeft() const { return script_.keys.size() - next_; }
   void setNowMs(uint64_t ms) { now_ = ms; }
 
  private:
   void writeSnaps(pc::Machine& m);
   void deliver(pc::Machine& m);
+  void checkStop();
   [[noreturn]] void scriptEnded();
 
-  std::deque<ScriptToken> script_;
+  KeyScript script_;
+  size_t next_ = 0;      // the next key
+  size_t nextSnap_ = 0;  // the next snap
   FILE* log_;
   uint64_t now_ = 0;
   uint64_t pollsSinceTaken_ = 0;
   uint64_t pollsWaiting_ = 0;
   bool pollClockStarted_ = false;
+  bool stopThrown_ = false;
   uint64_t pollStartMs_ = 0;
   uint64_t lastPollMs_ = 0;
 };

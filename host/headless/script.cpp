@@ -1,7 +1,14 @@
 #include "host/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "pc/keymap.h"
 
@@ -57,23 +64,26 @@ uint16_t namedKeyWord(const std::string& full) {
   return 0;
 }
 
+unsigned KeyScript::pollOf(size_t key) const {
+  auto it = std::lower_bound(polls.begin(), polls.end(), key,
+                             [](const Poll& p, size_t k) { return p.key < k; });
+  return it != polls.end() && it->key == key ? it->count : 0;
+}
+
 ScriptResult parseKeyScript(const std::string& text) {
   ScriptResult result;
+  KeyScript& script = result.script;
   int line = 1;
   unsigned pendingPoll = 0;
   auto fail = [&](const std::string& what) {
-    result.tokens.clear();
+    result.script = KeyScript{};
     result.error = "key script line " + std::to_string(line) + ": " + what;
     return result;
   };
   auto addKey = [&](uint16_t word) {
-    ScriptToken t;
-    t.kind = ScriptToken::Kind::Key;
-    t.word = word;
-    t.poll = pendingPoll;
-    t.line = line;
+    if (pendingPoll) script.polls.push_back({uint32_t(script.keys.size()), pendingPoll});
     pendingPoll = 0;
-    result.tokens.push_back(t);
+    script.keys.push_back(word);
   };
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -100,20 +110,17 @@ ScriptResult parseKeyScript(const std::string& text) {
       if (iequals(head, "poll")) {
         char* e = nullptr;
         unsigned long n = std::strtoul(arg.c_str(), &e, 10);
-        if (arg.empty() || *e != '\0' || n == 0 || n > 100000000UL)
+        if (arg.empty() || !std::isdigit(uint8_t(arg[0])) || *e != '\0' || n == 0 || n > 100000000UL)
           return fail("<poll N> needs a count from 1 to 100000000");
         pendingPoll = unsigned(n);
       } else if (iequals(head, "snap")) {
         if (arg.empty()) return fail("<snap FILE> needs a file name");
-        ScriptToken t;
-        t.kind = ScriptToken::Kind::Snap;
-        t.file = arg;
-        t.line = line;
-        result.tokens.push_back(t);
+        script.snaps.push_back({uint32_t(script.keys.size()), line, arg});
       } else if (iequals(head, "key")) {
         char* e = nullptr;
         unsigned long w = std::strtoul(arg.c_str(), &e, 0);
-        if (arg.empty() || *e != '\0' || w > 0xFFFF) return fail("<key N> needs a key word 0 to 0xFFFF");
+        if (arg.empty() || !std::isdigit(uint8_t(arg[0])) || *e != '\0' || w > 0xFFFF)
+          return fail("<key N> needs a key word 0 to 0xFFFF");
         addKey(uint16_t(w));
       } else {
         uint16_t w = inside.empty() ? 0 : namedKeyWord(inside);
@@ -127,6 +134,47 @@ ScriptResult parseKeyScript(const std::string& text) {
     addKey(*w);
   }
   return result;
+}
+
+ScriptResult readKeyScript(const std::string& path) {
+  ScriptResult r;
+  auto fail = [&](const std::string& what) {
+    r.error = what;
+    return r;
+  };
+  // Never blocks in the open: a named pipe without a writer reads as empty.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail("cannot read key script " + path + ": " + std::strerror(errno));
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    const bool dir = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return fail("cannot read key script " + path +
+                (dir ? ": it is a directory" : ": not a file or a pipe"));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string text;
+  if (S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxScriptBytes) text.reserve(size_t(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return fail("cannot read key script " + path + ": " + std::strerror(err));
+    }
+    if (n == 0) break;
+    if (text.size() + size_t(n) > kMaxScriptBytes) {
+      ::close(fd);
+      return fail("key script " + path + " is longer than 16 MiB");
+    }
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  r = parseKeyScript(text);
+  if (!r.error.empty()) r.error = path + ": " + r.error;
+  return r;
 }
 
 }  // namespace host

@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/png.h"
+#include "host/screenshot.h"
+#include "host/signals.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/icon.h"
 #include "host/sdl/idle.h"
@@ -28,34 +29,6 @@
 namespace host {
 
 namespace {
-
-// Ctrl+C in the terminal and SIGTERM only raise this; the back end's next
-// call from the program ends the run the way a quit from the menus does.
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void onStopSignal(int) { g_stopSignal = 1; }
-
-class StopSignals {
- public:
-  StopSignals() {
-    g_stopSignal = 0;
-    struct sigaction sa{};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no restart: a wait for events wakes up at once
-    sigaction(SIGINT, &sa, &oldInt_);
-    sigaction(SIGTERM, &sa, &oldTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction oldInt_{}, oldTerm_{};
-};
 
 std::string windowTitle(const pc::Vga& v) {
   char buf[96];
@@ -100,6 +73,7 @@ class SdlHost final : public pc::Host {
         presenter_.open(windowTitle(m.vga()), remembered, opt.fullscreen, opt.scale);
     if (!err.empty()) return err;
     presenter_.setIcon(kWindowIcon, kWindowIconSize, kWindowIconSize);
+    shots_ = {opt.screenshotDir, opt.screenshotAspect};
     SDL_StartTextInput();
     if (!opt.mute && opt.volume > 0) {
       if (std::string a = audio_.open(opt.volume); !a.empty())
@@ -224,7 +198,7 @@ class SdlHost final : public pc::Host {
     // A full BIOS buffer drops the key, as on the PC.
     for (uint16_t w : words_) m.keys().push(w);
     settle(now);
-    if (g_stopSignal) quit_ = true;
+    if (stopRequested()) quit_ = true;
     if (quit_ && !quitThrown_) {
       quitThrown_ = true;
       throw pc::Exit{0, "", true};
@@ -345,21 +319,7 @@ class SdlHost final : public pc::Host {
       opt.nineDotText = true;
       pc::renderScreen(m, opt, frame_);
     }
-    for (int n = 1; n <= 9999; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "zorpinex-%03d.png", n);
-      struct stat st{};
-      if (lstat(name, &st) == 0) continue;
-      const std::string err = writePngExclusive(name, frame_);
-      if (err.empty()) {
-        std::fprintf(stderr, "zorpinex: screenshot %s\n", name);
-        return;
-      }
-      if (lstat(name, &st) == 0) continue;  // someone else took the name just now
-      std::fprintf(stderr, "zorpinex: %s\n", err.c_str());
-      return;
-    }
-    std::fprintf(stderr, "zorpinex: no free screenshot name left\n");
+    takeScreenshot(shots_, frame_);
   }
 
   Presenter presenter_;
@@ -373,6 +333,7 @@ class SdlHost final : public pc::Host {
   KeyTranslator keys_;
   std::vector<uint16_t> words_;
   pc::RgbImage frame_;
+  ScreenshotSettings shots_;
   ShownState shown_;
   bool shownValid_ = false;
   bool forceRedraw_ = true;
@@ -399,7 +360,7 @@ bool displayAvailable() {
       state = 0;
       return false;
     }
-    // Our own handlers take Ctrl+C and SIGTERM (see StopSignals).
+    // Our own handlers take Ctrl+C, SIGTERM and SIGHUP (see StopSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The screen saver is held off only while there is something to watch
     // (see SdlHost::settle), not for the whole run.

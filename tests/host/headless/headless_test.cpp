@@ -19,7 +19,7 @@ class HeadlessTest : public zxtest::PcTest {
   host::HeadlessHost& attach(const std::string& script, FILE* log = nullptr) {
     host::ScriptResult r = host::parseKeyScript(script);
     EXPECT_EQ(r.error, "");
-    headless_ = std::make_unique<host::HeadlessHost>(std::move(r.tokens), log);
+    headless_ = std::make_unique<host::HeadlessHost>(std::move(r.script), log);
     pc().setHost(headless_.get());
     return *headless_;
   }

@@ -26,19 +26,15 @@ TEST(ScriptTest, TextWhitespaceCommentsAndDirectives) {
       "  # a comment <Nope>\n"
       "<Enter>\t<poll 3><F5> <snap out.png> <key 0x4100>\n");
   ASSERT_EQ(r.error, "");
-  ASSERT_EQ(r.tokens.size(), 7u);
-  EXPECT_EQ(r.tokens[0].word, 0x1E61);
-  EXPECT_EQ(r.tokens[1].word, 0x3042);
-  EXPECT_EQ(r.tokens[2].word, 0x0231);
-  EXPECT_EQ(r.tokens[3].word, 0x1C0D);
-  EXPECT_EQ(r.tokens[3].poll, 0u);
-  EXPECT_EQ(r.tokens[4].word, 0x3F00);
-  EXPECT_EQ(r.tokens[4].poll, 3u);  // only the key right after it
-  EXPECT_EQ(r.tokens[5].kind, host::ScriptToken::Kind::Snap);
-  EXPECT_EQ(r.tokens[5].file, "out.png");
-  EXPECT_EQ(r.tokens[6].word, 0x4100);
-  EXPECT_EQ(r.tokens[6].poll, 0u);
-  EXPECT_EQ(r.tokens[6].line, 3);
+  const host::KeyScript& k = r.script;
+  EXPECT_EQ(k.keys, (std::vector<uint16_t>{0x1E61, 0x3042, 0x0231, 0x1C0D, 0x3F00, 0x4100}));
+  EXPECT_EQ(k.pollOf(3), 0u);
+  EXPECT_EQ(k.pollOf(4), 3u);  // only the key right after it
+  EXPECT_EQ(k.pollOf(5), 0u);
+  ASSERT_EQ(k.snaps.size(), 1u);
+  EXPECT_EQ(k.snaps[0].file, "out.png");
+  EXPECT_EQ(k.snaps[0].beforeKey, 5u);
+  EXPECT_EQ(k.snaps[0].line, 3);
 }
 
 TEST(ScriptTest, ErrorsNameTheLine) {
@@ -53,11 +49,13 @@ TEST(ScriptTest, ErrorsNameTheLine) {
       {"<snap>", "<snap FILE>"},
       {"\x01", "is not a key"},
       {"\xC3\xA9", "is not a key"},
+      {"<poll  +5>a", "<poll N>"},
+      {"<key -1>", "<key N>"},
   };
   for (const auto& c : cases) {
     const host::ScriptResult r = host::parseKeyScript(c.text);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.text << " -> " << r.error;
-    EXPECT_TRUE(r.tokens.empty());
+    EXPECT_TRUE(r.script.keys.empty() && r.script.snaps.empty());
   }
 }
 
