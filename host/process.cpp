@@ -13,13 +13,15 @@ namespace host {
 
 namespace {
 
+int g_stdoutErrno = 0;  // the reason of the first failed write there
+
 // Standard output as the user's shell set it up: what we print at exit must
 // arrive, or the exit status says it did not.
 void checkStdoutAtExit() {
   errno = 0;
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
   if (!failed) return;
-  const int err = errno;
+  const int err = g_stdoutErrno ? g_stdoutErrno : errno;
   reportError(std::string("cannot write to standard output") + (err ? ": " : "") +
               (err ? std::strerror(err) : ""));
   std::fflush(stderr);
@@ -59,6 +61,12 @@ void prepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   std::atexit(checkStdoutAtExit);
+}
+
+void writeStdout(const std::string& text) {
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if ((!ok || std::fflush(stdout) != 0) && !g_stdoutErrno) g_stdoutErrno = errno ? errno : EIO;
 }
 
 std::string errorLine(const std::string& what) {

@@ -15,6 +15,10 @@ namespace host {
 // status 1.
 void prepareProcess();
 
+// Writes to standard output and flushes; a failure is remembered with its
+// reason for the check at exit.
+void writeStdout(const std::string& text);
+
 // One line for standard error: "zorpinex: " and the text with every control
 // character (and any byte that is not UTF-8) written as \xNN, so that a name
 // typed by the user cannot move the cursor or change the terminal.

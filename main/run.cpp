@@ -26,8 +26,7 @@ int runProgram(pc::Machine& machine, pc::Host& backend, const std::vector<std::s
   // silence worth a line in the tone log).
   if (machine.speakerHz() != 0) machine.sound(0);
   const std::string screen = machine.textScreenUtf8();
-  std::fwrite(screen.data(), 1, screen.size(), stdout);
-  std::fflush(stdout);
+  writeStdout(screen);
   pc::setCurrent(nullptr);
   machine.setHost(nullptr);
   return status;

@@ -46,12 +46,21 @@ TEST(OptionsTest, BadOptionsAreOneLineErrors) {
       {"--keys"},       {"--keys", "k.txt"},  {"--threads", "-1"},
       {"--scale", "blurry"}, {"--scale"}, {"--volume", "101"}, {"--volume", "-1"},
       {"--volume", "loud"},
+      {"--threads", " 5"}, {"--threads", "5 "}, {"--threads", "+5"}, {"--threads", "0x10"},
+      {"--headless", "--screenshot-aspect"}, {"--screenshot-dir", "/nonexistent"},
   };
   for (const auto& args : bad) {
     auto r = parse(args);
     EXPECT_FALSE(r.error.empty()) << args[0];
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+// Counts are decimal: a leading zero is not octal. Colours may be hex.
+TEST(OptionsTest, NumbersAreDecimalUnlessWrittenAsHex) {
+  EXPECT_EQ(parse({"--threads", "010"}).options.threads, 10);
+  EXPECT_EQ(parse({"--console-color", "010"}).options.consoleColor, 10);
+  EXPECT_EQ(parse({"--console-color", "0x1f"}).options.consoleColor, 0x1F);
 }
 
 }  // namespace

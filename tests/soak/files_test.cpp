@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +256,85 @@ TEST(SaveFaults, ALimitAboveTheFileChangesNothing) {
   std::string why;
   EXPECT_TRUE(gifShowsSnap(readGif(dir + "/zorpin01.gif"), s.shots[0], &why)) << why;
   removeTree(dir);
+}
+
+}  // namespace
+}  // namespace soak
+
+namespace soak {
+namespace {
+
+// A shell's `ulimit -f` leaves SIGXFSZ at its default, which would kill the
+// process at the first byte past the limit: the save must still end as a
+// failed write, with the message, and the run go on.
+TEST(SaveFaults, AShellsFileSizeLimitIsAFailedWriteNotADeath) {
+  const std::string dir = scratch();
+  Child c;
+  c.fileSizeLimit = 5000;
+  c.xfszDefault = true;
+  SaveRun s = saveIn(dir, 'b', c);
+  expectEndedWell(s);
+  EXPECT_EQ(s.shown.row14, kBlank);
+  EXPECT_EQ(s.shown.row15, kRow15NoWrite);
+  removeTree(dir);
+}
+
+// SIGTERM, SIGINT or SIGHUP while the GIF is half written (the process held
+// at its 40th write into the file, the signal sent, then let go): the save
+// is finished, the run ends as a quit from the menus does, and the file
+// decodes to the picture.
+TEST(SaveFaults, AStopSignalInTheMiddleOfASaveEndsTheRunAfterTheSave) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string dir = scratch();
+    Child c;
+    c.faultShim = true;
+    c.env = {"ZX_HOLD_AT_GIF_WRITE=40"};
+    c.signalWhenStopped = sig;
+    SaveRun s = saveIn(dir, 'b', c);
+    EXPECT_EQ(s.r.stops, 1) << sig << ": the save was not held half way";
+    EXPECT_FALSE(s.r.timedOut);
+    EXPECT_EQ(s.r.status, 0) << sig << ": " << s.r.err;
+    EXPECT_EQ(s.r.err, "") << sig;
+    EXPECT_NE(s.r.out.find("Thank you for using this program."), std::string::npos) << sig;
+    EXPECT_EQ(listDir(dir), (std::vector<std::string>{"keys.txt", "zorpin01.gif"})) << sig;
+    ASSERT_FALSE(s.shots.empty());
+    std::string why;
+    EXPECT_TRUE(gifShowsSnap(readGif(dir + "/zorpin01.gif"), s.shots[0], &why)) << sig << ": " << why;
+    removeTree(dir);
+  }
+}
+
+// Another process creates the chosen name between the look and the create:
+// that name is passed over like any taken one, and the file left as it is.
+TEST(SaveFaults, ANameTakenJustBeforeTheCreateIsPassedOver) {
+  const struct {
+    int present;  // zorpin01.gif ... present before the run
+    int planted;  // names created just before the program's create
+    std::string row14, row15;
+  } cases[] = {
+      {0, 2, "  Image saved as zorpin03.gif;  ", kRow15Saved},
+      {8, 1, kRow14Full, kRow15Full},
+  };
+  for (const auto& k : cases) {
+    const std::string dir = scratch();
+    for (int n = 1; n <= k.present; ++n) spit(dir + "/zorpin0" + std::to_string(n) + ".gif", "mine");
+    Child c;
+    c.faultShim = true;
+    c.env = {"ZX_PLANT_GIF=" + std::to_string(k.planted)};
+    SaveRun s = saveIn(dir, 'b', c);
+    expectEndedWell(s);
+    EXPECT_EQ(s.shown.row14, k.row14) << k.present;
+    EXPECT_EQ(s.shown.row15, k.row15) << k.present;
+    for (int n = k.present + 1; n <= k.present + k.planted; ++n)
+      EXPECT_EQ(slurp(dir + "/zorpin0" + std::to_string(n) + ".gif"), "planted\n") << n;
+    if (k.present + k.planted < 9) {
+      const std::string saved = dir + "/zorpin0" + std::to_string(k.present + k.planted + 1) + ".gif";
+      ASSERT_FALSE(s.shots.empty());
+      std::string why;
+      EXPECT_TRUE(gifShowsSnap(readGif(saved), s.shots[0], &why)) << why;
+    }
+    removeTree(dir);
+  }
 }
 
 }  // namespace

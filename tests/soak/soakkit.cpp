@@ -120,7 +120,19 @@ ChildResult run(const Child& c) {
       if (kv.substr(0, kv.find('=') + 1) == add.substr(0, add.find('=') + 1)) replaced = true;
     if (!replaced) envs.push_back(kv);
   }
-  for (const std::string& add : c.env) envs.push_back(add);
+  std::vector<std::string> adds = c.env;
+  if (c.faultShim) {
+    adds.push_back(std::string("LD_PRELOAD=") + ZX_FAULTSHIM);
+    // A sanitizer's run-time library must come first, unless told otherwise.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    adds.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + (asan && *asan ? ":" : "") +
+                   "verify_asan_link_order=0");
+    for (const std::string& add : adds)
+      for (size_t i = 0; i < envs.size(); ++i)
+        if (envs[i].substr(0, envs[i].find('=') + 1) == add.substr(0, add.find('=') + 1))
+          envs.erase(envs.begin() + std::ptrdiff_t(i--));
+  }
+  for (const std::string& add : adds) envs.push_back(add);
   std::vector<std::string> all = {ZX_BINARY};
   all.insert(all.end(), c.args.begin(), c.args.end());
   const passwd* pw = c.asNobody ? getpwnam("nobody") : nullptr;
@@ -134,15 +146,32 @@ ChildResult run(const Child& c) {
     argv.push_back(nullptr);
     for (auto& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
-    dup2(outp[1], 1);
-    dup2(errp[1], 2);
+    switch (c.stdoutTo) {
+      case Child::Out::Capture:
+      case Child::Out::BrokenPipe:
+        dup2(outp[1], 1);
+        break;
+      case Child::Out::Full: {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, 1) < 0) _exit(126);
+        close(full);
+        break;
+      }
+      case Child::Out::Closed:
+        close(1);
+        break;
+    }
+    if (c.stderrClosed)
+      close(2);
+    else
+      dup2(errp[1], 2);
     if (c.captureFd3) dup2(fd3p[1], 3);
     for (int fd : {outp[0], outp[1], errp[0], errp[1], fd3p[0], fd3p[1]})
-      if (fd > 3) close(fd);
+      if (fd > 3 || (fd == 3 && !c.captureFd3)) close(fd);
     if (c.fileSizeLimit >= 0) {
       // A full disk as the program sees it: writes fail with EFBIG instead
       // of killing the process.
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, c.xfszDefault ? SIG_DFL : SIG_IGN);
       rlimit rl{rlim_t(c.fileSizeLimit), rlim_t(c.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
     }
@@ -158,13 +187,20 @@ ChildResult run(const Child& c) {
   close(outp[1]);
   close(errp[1]);
   if (c.captureFd3) close(fd3p[1]);
+  // Nobody reads the child's output any more: its writes there fail.
+  if (c.stdoutTo == Child::Out::BrokenPipe) close(outp[0]);
 
   ChildResult r;
-  std::vector<pollfd> fds = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
+  bool reaped = false;
+  int st = 0;
+  rusage ru{};
+  std::vector<pollfd> fds = {{c.stdoutTo == Child::Out::BrokenPipe ? -1 : outp[0], POLLIN, 0},
+                             {errp[0], POLLIN, 0}};
   if (c.captureFd3) fds.push_back({fd3p[0], POLLIN, 0});
   std::string* sinks[] = {&r.out, &r.err, &r.fd3};
   const double deadline = nowSeconds() + c.timeoutSeconds;
-  size_t open = fds.size();
+  size_t open = 0;
+  for (const pollfd& f : fds) open += f.fd >= 0;
   char buf[65536];
   while (open > 0) {
     const double left = deadline - nowSeconds();
@@ -173,7 +209,18 @@ ChildResult run(const Child& c) {
       kill(pid, SIGKILL);
       break;
     }
-    int n = poll(fds.data(), fds.size(), int(std::min(left, 1.0) * 1000) + 1);
+    if (c.signalWhenStopped && !reaped) {
+      const pid_t w = wait4(pid, &st, WNOHANG | WUNTRACED, &ru);
+      if (w == pid && WIFSTOPPED(st)) {
+        ++r.stops;
+        kill(pid, c.signalWhenStopped);
+        kill(pid, SIGCONT);
+      } else if (w == pid) {
+        reaped = true;
+      }
+    }
+    const double wait = c.signalWhenStopped ? 0.02 : 1.0;
+    int n = poll(fds.data(), fds.size(), int(std::min(left, wait) * 1000) + 1);
     if (n < 0 && errno != EINTR) break;
     for (size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -189,9 +236,7 @@ ChildResult run(const Child& c) {
   }
   for (auto& f : fds)
     if (f.fd >= 0) close(f.fd);
-  int st = 0;
-  rusage ru{};
-  wait4(pid, &st, 0, &ru);
+  if (!reaped) wait4(pid, &st, 0, &ru);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   r.maxRssKb = ru.ru_maxrss;
   return r;

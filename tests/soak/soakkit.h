@@ -19,6 +19,14 @@ struct Child {
   bool asNobody = false;          // drop to the unprivileged user first
   int timeoutSeconds = 600;       // the child is killed past this
   bool captureFd3 = false;        // a pipe on descriptor 3, read into fd3
+  bool xfszDefault = false;       // with fileSizeLimit: SIGXFSZ left at its default, as a shell's ulimit -f
+  // Standard output: captured, /dev/full, a pipe nobody reads any more, or closed.
+  enum class Out { Capture, Full, BrokenPipe, Closed } stdoutTo = Out::Capture;
+  bool stderrClosed = false;      // run with descriptor 2 closed (err stays empty)
+  // When the child stops itself (SIGSTOP, the fault shim), this signal is
+  // sent and then SIGCONT.
+  int signalWhenStopped = 0;
+  bool faultShim = false;         // load tests/shim/faultshim with LD_PRELOAD
 };
 
 struct ChildResult {
@@ -26,6 +34,7 @@ struct ChildResult {
   bool timedOut = false;
   std::string out, err, fd3;
   long maxRssKb = 0;    // peak resident set of the child
+  int stops = 0;        // times it stopped itself (signalWhenStopped)
 };
 
 ChildResult run(const Child& c);
