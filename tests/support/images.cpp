@@ -85,6 +85,13 @@ PngImage readPngBytes(const std::string& bytes) {
   }
   png_set_read_fn(p, &src, readFromString);
   png_read_info(p, info);
+  int unit = 0;
+  png_uint_32 px = 0, py = 0;
+  if (png_get_pHYs(p, info, &px, &py, &unit)) {
+    img.physX = px;
+    img.physY = py;
+    img.physUnitless = unit == PNG_RESOLUTION_UNKNOWN;
+  }
   png_set_strip_alpha(p);
   png_set_palette_to_rgb(p);
   png_set_strip_16(p);

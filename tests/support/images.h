@@ -23,6 +23,9 @@ struct PngImage {
   bool ok = false;
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;  // 0xRRGGBB
+  // The pHYs chunk: pixels per unit across and down; 0 without one.
+  uint32_t physX = 0, physY = 0;
+  bool physUnitless = false;
 };
 PngImage readPng(const std::string& path);
 PngImage readPngBytes(const std::string& bytes);
