@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds everything and runs every test: once normally (warnings as
-# errors), once under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a short while. Ends with one summary line.
+# errors), once under AddressSanitizer and UndefinedBehaviorSanitizer, once
+# under ThreadSanitizer, then each fuzz target for a short while; beside the
+# last two, a five-minute soak of the sanitizer build. Ends with one summary
+# line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -34,6 +36,28 @@ run_suite dev build
 echo "== build and test under ASan + UBSan =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan build-asan
+# The soak runs one program at a time: it goes on beside the passes below.
+SOAK_SECONDS=${ZX_CI_SOAK_SECONDS:-300}
+echo "== soak under ASan + UBSan for $SOAK_SECONDS s, in the background =="
+# A group of its own, so that an early end of this script ends it too.
+setsid scripts/soak.sh "$SOAK_SECONDS" 1 >build-asan/soak.log 2>&1 &
+SOAK_PID=$!
+trap 'kill -- -"$SOAK_PID" 2>/dev/null' EXIT
+echo "== build and test under ThreadSanitizer =="
+# Races are looked for in our code; the X and GL libraries are not built
+# with the sanitizer (the preset's TSAN_OPTIONS, tests/tsan.supp).
+run_suite tsan build-tsan
 echo "== fuzz targets, a short run each =="
 scripts/fuzz.sh 20
+echo "== the soak's end =="
+if wait "$SOAK_PID"; then
+  trap - EXIT
+  tail -n 3 build-asan/soak.log
+  PASSED=$((PASSED + 1))
+else
+  cat build-asan/soak.log
+  FAILED=$((FAILED + 1))
+  echo "tests: $PASSED passed, $FAILED failed"
+  exit 1
+fi
 echo "tests: $PASSED passed, $FAILED failed"

@@ -157,17 +157,31 @@ TEST(HostInput, ANamedPipeWithoutWriterIsAnEmptyScript) {
 }
 
 // A long script is kept two bytes a key: one of 15 MiB (keys the program
-// never reads, after a quit) takes a small part of the 970 MB it once did.
+// never reads, after a quit) costs a few times its size above the same run
+// without them, where it once cost 60 times (970 MB).
 TEST(HostInput, ALongScriptIsReadCompactly) {
-  const std::string dir = scratch();
-  spit(dir + "/keys", "x x <Esc>" + std::string(15 << 20, 'a'));
-  Child c;
-  c.cwd = dir;
-  c.args = {"--headless", "--keys", "keys"};
-  const ChildResult r = run(c);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_LT(r.maxRssKb, 200 * 1024) << "peak resident set in kB";
-  removeTree(dir);
+#if defined(__SANITIZE_THREAD__)
+  const double sanitizer = 6;  // shadow memory and allocator of the sanitizer
+#elif defined(__SANITIZE_ADDRESS__)
+  const double sanitizer = 2.5;
+#else
+  const double sanitizer = 1;
+#endif
+  const size_t extra = size_t(15) << 20;
+  long rss[2];
+  for (int longer : {0, 1}) {
+    const std::string dir = scratch();
+    spit(dir + "/keys", "x x <Esc>" + std::string(longer ? extra : 0, 'a'));
+    Child c;
+    c.cwd = dir;
+    c.args = {"--headless", "--keys", "keys"};
+    const ChildResult r = run(c);
+    EXPECT_EQ(r.status, 0) << r.err;
+    rss[longer] = r.maxRssKb;
+    removeTree(dir);
+  }
+  EXPECT_LT(double(rss[1] - rss[0]) * 1024, 4 * sanitizer * double(extra))
+      << "peak resident set " << rss[1] << " kB against " << rss[0] << " kB";
 }
 
 // Descriptors 0-2 closed at start: the files the run opens must not take
