@@ -47,8 +47,13 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* f) {
   return real(data, size, count, f);
 }
 
-static int openWith(int (*real)(const char*, int, ...), const char* path, int flags, mode_t mode) {
+typedef int (*OpenFn)(const char*, int, ...);
+
+// open and open64 alike: plant the name if asked, then the real call.
+static int openVia(const char* which, const char* path, int flags, va_list ap) {
   static long planted;
+  const OpenFn real = (OpenFn)dlsym(RTLD_NEXT, which);
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
   if ((flags & O_CREAT) && (flags & O_EXCL) && endsWithGif(path) && planted < envNumber("ZX_PLANT_GIF")) {
     ++planted;
     const int fd = real(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -61,27 +66,17 @@ static int openWith(int (*real)(const char*, int, ...), const char* path, int fl
 }
 
 int open(const char* path, int flags, ...) {
-  static int (*real)(const char*, int, ...);
-  if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  return openWith(real, path, flags, mode);
+  va_list ap;
+  va_start(ap, flags);
+  const int fd = openVia("open", path, flags, ap);
+  va_end(ap);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  static int (*real)(const char*, int, ...);
-  if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  return openWith(real, path, flags, mode);
+  va_list ap;
+  va_start(ap, flags);
+  const int fd = openVia("open64", path, flags, ap);
+  va_end(ap);
+  return fd;
 }

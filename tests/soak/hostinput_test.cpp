@@ -235,5 +235,21 @@ TEST(HostInput, AFailedWriteToStandardOutputIsReported) {
   }
 }
 
+// A snap that cannot be written is our one line with the reason; libpng
+// says nothing of its own.
+TEST(HostInput, AFailedSnapIsOneLineWithTheReason) {
+  const std::string dir = scratch();
+  spit(dir + "/keys", "<snap /dev/fd/1> x x <Esc>");
+  Child c;
+  c.cwd = dir;
+  c.args = {"--headless", "--keys", "keys"};
+  c.stdoutTo = Child::Out::Full;
+  const ChildResult r = run(c);
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("zorpinex: cannot write /dev/fd/1: No space left on device\n", 0), 0u) << r.err;
+  removeTree(dir);
+}
+
 }  // namespace
 }  // namespace soak

@@ -149,31 +149,27 @@ fi
 if want 2; then
 cp /dev/null "$WORK/shots/zorpinex-001.png"
 cp /dev/null "$WORK/shots/zorpinex-004.png"
+# shot_is N DECODED: F12 writes zorpinex-N.png in shots, which decodes so,
+# and says its path.
+shot_is() {
+  local f="$WORK/shots/zorpinex-$1.png"
+  type_key F12
+  poll 30 test -s "$f" || fail "F12 did not write zorpinex-$1.png ($(ls "$WORK/shots"))"
+  poll 10 grep -qxF "zorpinex: screenshot $f" "$WORK/err.txt" || fail "F12 did not name the path written"
+  sleep 0.5
+  [ "$("$DECODE" "$f")" = "$2" ] || fail "zorpinex-$1.png is $("$DECODE" "$f" 2>&1), not $2"
+}
 start "$WORK/run" - --screenshot-dir "$WORK/shots"
-type_key F12
-poll 30 test -s "$WORK/shots/zorpinex-005.png" || fail "F12 did not write zorpinex-005.png after 001 and 004 ($(ls "$WORK/shots"))"
-poll 10 grep -qxF "zorpinex: screenshot $WORK/shots/zorpinex-005.png" "$WORK/err.txt" ||
-  fail "F12 did not name the path written"
-sleep 0.5
-[ "$("$DECODE" "$WORK/shots/zorpinex-005.png")" = "png 640x480 1:1" ] ||
-  fail "title screenshot: $("$DECODE" "$WORK/shots/zorpinex-005.png" 2>&1)"
+shot_is 005 "png 640x480 1:1"  # after 001 and 004: the gap stays
 to_text_menu
-type_key F12
-poll 30 test -s "$WORK/shots/zorpinex-006.png" || fail "second F12"
-sleep 0.5
-[ "$("$DECODE" "$WORK/shots/zorpinex-006.png")" = "png 720x400 27:20" ] ||
-  fail "text screenshot: $("$DECODE" "$WORK/shots/zorpinex-006.png" 2>&1)"
+shot_is 006 "png 720x400 27:20"
 [ -z "$(ls "$WORK/run")" ] || fail "screenshots went into the current directory"
 type_key Escape
 wait_exit "Esc"
 
 start "$WORK/run" - --screenshot-dir "$WORK/shots" --screenshot-aspect
 to_text_menu
-type_key F12
-poll 30 test -s "$WORK/shots/zorpinex-007.png" || fail "--screenshot-aspect: no zorpinex-007.png"
-sleep 0.5
-[ "$("$DECODE" "$WORK/shots/zorpinex-007.png")" = "png 720x540 1:1" ] ||
-  fail "--screenshot-aspect: $("$DECODE" "$WORK/shots/zorpinex-007.png" 2>&1)"
+shot_is 007 "png 720x540 1:1"
 type_key Escape
 wait_exit "Esc"
 fi
@@ -203,9 +199,10 @@ if want 4; then
 export LD_PRELOAD="$SHIM" ZX_HOLD_AT_GIF_WRITE=40
 start "$WORK/run" -
 unset LD_PRELOAD ZX_HOLD_AT_GIF_WRITE
+# A small picture: 640 x 480, palette a, 16 iterations, Z-mag; then Tab.
 for k in x x b a Return Return Return Return Return Return 1 6 Return a a; do type_key "$k"; done
 poll 60 name_has "mode 101h" || fail "save: no picture mode ($(window_name))"
-sleep 2
+sleep 2  # the picture is done long before: a key during it would stop it
 type_key Tab
 stopped() { ps -o stat= -p "$ZX_PID" 2>/dev/null | grep -q '^T'; }
 poll 60 stopped || fail "save: the process was not held in the middle of the save"
