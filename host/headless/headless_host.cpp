@@ -57,14 +57,6 @@ void HeadlessHost::checkStop() {
 }
 
 void HeadlessHost::writeSnaps(pc::Machine& m) {
-pc::RgbImage snapImage(pc::Machine& m) {
-  pc::RgbImage img;
-  pc::ScreenOptions opt;
-  opt.cursorVisible = false;
-  pc::renderScreen(m, opt, img);
-  return img;
-}
-
   while (nextSnap_ < script_.snaps.size() && script_.snaps[nextSnap_].beforeKey <= next_) {
     std::string err = writePngFile(script_.snaps[nextSnap_].file, snapImage(m)).error;
     if (!err.empty()) throw pc::Exit{2, err};

@@ -86,10 +86,10 @@ PngImage readPngBytes(const std::string& bytes) {
   png_set_read_fn(p, &src, readFromString);
   png_read_info(p, info);
   int unit = 0;
-  png_uint_32 px = 0, py = 0;
-  if (png_get_pHYs(p, info, &px, &py, &unit)) {
-    img.physX = px;
-    img.physY = py;
+  png_uint_32 perUnitX = 0, perUnitY = 0;
+  if (png_get_pHYs(p, info, &perUnitX, &perUnitY, &unit)) {
+    img.physX = perUnitX;
+    img.physY = perUnitY;
     img.physUnitless = unit == PNG_RESOLUTION_UNKNOWN;
   }
   png_set_strip_alpha(p);

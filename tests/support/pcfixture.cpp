@@ -22,27 +22,17 @@ const pc::RomFonts& romFonts() {
 }
 
 void TestHost::setKeys(const std::vector<uint16_t>& words) {
-  remaining().clear();
+  clearScript();
   for (uint16_t w : words) addKey(w);
 }
 
-void TestHost::addKey(uint16_t word, unsigned afterTests) {
-  host::ScriptToken t;
-  t.word = word;
-  t.poll = afterTests;
-  remaining().push_back(t);
-}
+void TestHost::addKey(uint16_t word, unsigned afterTests) { appendKey(word, afterTests); }
 
 void TestHost::type(const std::string& text) {
   for (char c : text) addKey(*pc::asciiKeyWord(c));
 }
 
-size_t TestHost::keysLeft() const {
-  size_t n = 0;
-  for (const host::ScriptToken& t : remaining())
-    n += t.kind == host::ScriptToken::Kind::Key;
-  return n;
-}
+size_t TestHost::keysLeft() const { return scriptKeysLeft(); }
 
 void TestHost::delay(pc::Machine& m, unsigned ms) {
   if (onDelay) onDelay(ms);
