@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-JOBS=$(nproc)
+JOBS=${ZX_JOBS:-$(nproc)}  # ZX_JOBS: fewer on a shared machine
 PASSED=0
 FAILED=0
 # run_suite PRESET DIR: configure, build and test with a preset of
