@@ -52,7 +52,7 @@ scripts/fuzz.sh 20
 echo "== the soak's end =="
 if wait "$SOAK_PID"; then
   trap - EXIT
-  tail -n 3 build-asan/soak.log
+  grep '^soak:' build-asan/soak.log || true
   PASSED=$((PASSED + 1))
 else
   cat build-asan/soak.log
