@@ -113,6 +113,7 @@ to_text_menu() {
   type_key Return
   type_key space
   poll 60 name_has "80x25 text" || fail "no mode menu ($(window_name))"
+  sleep 1  # the title changes with the mode; the picture at the next repaint
 }
 
 want() { [[ " ${ZX_PARTS:-1 2 3 4} " == *" $1 "* ]]; }
