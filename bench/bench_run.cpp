@@ -91,13 +91,13 @@ class Load {
 };
 
 // The renderer alone on the case's picture: the time to take every column.
-double rendertime(const zx::render::PictureSpec& spec, int threads) {
+double rendertime(const zx::render::PictureSpec& desc, int threads) {
   zx::render::RenderSettings settings;
   settings.threads = threads;
-  std::vector<uint8_t> img(size_t(spec.width) * size_t(spec.height));
+  std::vector<uint8_t> img(size_t(desc.width) * size_t(desc.height));
   const double t0 = seconds();
-  zx::render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
-    std::memcpy(img.data() + size_t(col) * size_t(spec.height), colours, size_t(spec.height));
+  zx::render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
+    std::memcpy(img.data() + size_t(col) * size_t(desc.height), colours, size_t(desc.height));
     return true;
   });
   return seconds() - t0;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       return timedrun(dir, keys, extra, status);
     };
 
-    const zx::render::PictureSpec spec = zxbench::casec();
+    const zx::render::PictureSpec desc = zxbench::casec();
     std::printf("case c, %d runs each, renderer on %d threads (%s), machine of %u cores\n", runs, threads,
                 zx::render::pathname(zx::render::fastestpath()), std::thread::hardware_concurrency());
     whole();  // warm the file cache and the binary
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     Series quiet, loaded;
     std::vector<double> title, screensonly, onesteps;
     for (int i = 0; i < runs; ++i) {
-      quiet.renders.push_back(rendertime(spec, threads));
+      quiet.renders.push_back(rendertime(desc, threads));
       quiet.runs.push_back(whole());
       title.push_back(timed("", 3));
       screensonly.push_back(timed(screens, 0));
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       Load busy(load);
       usleep(200000);  // let them spread over the cores
       for (int i = 0; i < runs; ++i) {
-        loaded.renders.push_back(rendertime(spec, threads));
+        loaded.renders.push_back(rendertime(desc, threads));
         loaded.runs.push_back(whole());
       }
       std::printf("load: %zu busy processes\n", busy.size());

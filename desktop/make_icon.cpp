@@ -32,29 +32,29 @@ struct IconPicture {
 namespace d = zx::defaults;
 
 pc::RgbImage render(const IconPicture& ip, int size) {
-  zx::render::PictureSpec spec;
+  zx::render::PictureSpec desc;
   // The renderer keeps column 0 black: the picture starts a column to the
   // left, and that column is left out.
   const double pixel = ip.side / size;
-  spec.width = size + 1;
-  spec.height = size;
-  spec.xcorner = ip.xcorner - pixel;
-  spec.xside = ip.side + pixel;
-  spec.ycorner = ip.ycorner;
-  spec.yside = ip.side;
-  spec.h = d::kH;
-  spec.p = d::kP;
-  spec.iterations = ip.iterations;
-  spec.coloring = ip.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
-  spec.icx = d::kIcx;
-  spec.icy = d::kIcy;
-  spec.icr = d::kIcr;
+  desc.width = size + 1;
+  desc.height = size;
+  desc.xcorner = ip.xcorner - pixel;
+  desc.xside = ip.side + pixel;
+  desc.ycorner = ip.ycorner;
+  desc.yside = ip.side;
+  desc.h = d::kH;
+  desc.p = d::kP;
+  desc.iterations = ip.iterations;
+  desc.coloring = ip.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
+  desc.icx = d::kIcx;
+  desc.icy = d::kIcy;
+  desc.icr = d::kIcr;
   std::vector<uint8_t> columns(size_t(size) * size);
   // One thread and the plain loop: the same colours as every other path,
   // and an icon is small.
   zx::render::RenderSettings settings;
   settings.path = zx::render::Path::scalar;
-  zx::render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
+  zx::render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
     if (col > 0) std::copy(colours, colours + size, columns.begin() + ptrdiff_t(col - 1) * size);
     return true;
   });
