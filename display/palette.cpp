@@ -1,5 +1,6 @@
 #include "display/palette.h"
 
+#include "display/cycling.h"
 #include "platform/conio.h"
 #include "params/params.h"
 #include "platform/bios.h"
@@ -119,15 +120,14 @@ void cycle() {
   while (!kbhit()) {
     // Register 0 is the background and stays black; 1..255 rotate as a ring.
     for (int z = 1; z <= 255; ++z) {
-      int from = z + shift;
-      if (from > 255) from -= 255;
+      const int from = cycledentry(z, shift);
       outportb(kDacWriteIndex, static_cast<unsigned char>(z));
       outportb(kDacData, static_cast<unsigned char>(pal[from][0]));
       outportb(kDacData, static_cast<unsigned char>(pal[from][1]));
       outportb(kDacData, static_cast<unsigned char>(pal[from][2]));
     }
     delay(100);
-    if (++shift == 255) shift = 0;
+    if (++shift == kCycleFrames) shift = 0;
   }
   getch();
 }

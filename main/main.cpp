@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/render.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
@@ -24,6 +25,8 @@ int hostError(const std::string& what) {
 
 int main(int argc, char** argv) {
   host::prepareProcess();
+  // Pictures from the command line need neither the virtual PC nor a back end.
+  if (argc >= 2 && std::string(argv[1]) == "render") return zx::cli::rendermain(argc - 1, argv + 1);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;

@@ -1,0 +1,38 @@
+// A file that appears under its name only when it is complete: it is written
+// under a temporary name in the same directory and renamed at the end. A
+// failed write, an exception or a terminating signal removes the temporary
+// file, so a partial file never exists under the name.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace zx::cli {
+
+class OutFile {
+ public:
+  // replace: an existing file of that name may be replaced (--force);
+  // otherwise finishing fails if the name is taken by then.
+  OutFile(const std::string& path, bool replace);
+  ~OutFile();
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  FILE* stream() { return file_; }
+  const std::string& path() const { return path_; }
+  // Flushes, syncs, closes and renames. Throws Failure on any error, after
+  // removing the temporary file.
+  void finish();
+
+ private:
+  void discard();
+
+  std::string path_, temp_;
+  bool replace_;
+  FILE* file_ = nullptr;
+};
+
+// Terminating signals remove the file being written before the process
+// ends by them; a file-size limit makes writes fail instead of ending it.
+void installsignalcleanup();
+
+}  // namespace zx::cli

@@ -1,0 +1,51 @@
+// PNG files of pictures: 8-bit indexed with the picture's 256 colours, the
+// parameter set in text chunks, written row by row; and the parameters read
+// back from such a file.
+#pragma once
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/colours.h"
+
+namespace zx::cli {
+
+// zlib's level for picture data: fast, so that encoding keeps up with the
+// computing on all cores; indexed fractals lose little by it.
+constexpr int kPngLevel = 6;
+
+using TextChunks = std::vector<std::pair<std::string, std::string>>;
+
+class PngWriter {
+ public:
+  // Writes the header, the colours and the text; name is for messages.
+  // Every error throws Failure (status 1).
+  PngWriter(FILE* f, const std::string& name, int width, int height, const Colours& colours,
+            const TextChunks& text);
+  ~PngWriter();
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // The rows from the top down, width colour indices each.
+  void row(const uint8_t* indices);
+  void finish();
+
+ private:
+  [[noreturn]] void fail();
+
+  FILE* file_;
+  std::string name_;
+  std::string error_;  // what the callbacks saw go wrong
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+// The text chunks of a PNG before its image data, and its size. Returns an
+// empty string or what went wrong ("cannot read x.png: ...", "x.png is not
+// a PNG file").
+std::string readpngtext(const std::string& path, TextChunks& text, int& width, int& height);
+
+}  // namespace zx::cli

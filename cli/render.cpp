@@ -1,0 +1,263 @@
+#include "cli/render.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <thread>
+
+#include "cli/bands.h"
+#include "cli/colours.h"
+#include "cli/failure.h"
+#include "cli/options.h"
+#include "cli/outfile.h"
+#include "cli/pngfile.h"
+#include "cli/progress.h"
+#include "cli/gifout.h"
+#include "display/cycling.h"
+
+namespace zx::cli {
+
+namespace {
+
+void say(const std::string& line) { std::fprintf(stderr, "zorpinex render: %s\n", line.c_str()); }
+
+std::string lowercase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string readtext(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) badinput("cannot read " + path);
+  return ss.str();
+}
+
+// The parameters from --params or --from, then the options over them.
+Parameters gather(const Options& o) {
+  Parameters p = defaultparameters();
+  if (!o.params.empty()) {
+    if (std::string err = readparametertext(p, readtext(o.params)); !err.empty()) badinput(o.params + ": " + err);
+  }
+  if (!o.from.empty()) {
+    TextChunks chunks;
+    int w = 0, h = 0;
+    if (std::string err = readpngtext(o.from, chunks, w, h); !err.empty()) badinput(err);
+    std::string text;
+    bool sized = false;
+    for (const auto& [key, value] : chunks) {
+      if (key == "mode" || !isparametername(key)) continue;  // what other programs add
+      if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
+      text += key + " = " + value + "\n";
+      sized = sized || key == "size";
+    }
+    if (text.empty()) badinput(o.from + " has no zorpinex parameters");
+    if (std::string err = readparametertext(p, text); !err.empty()) badinput(o.from + ": " + err);
+    if (!sized) {
+      p.width = w;
+      p.height = h;
+    }
+  }
+  for (const auto& [name, value] : o.set) setparameter(p, name, value);  // checked when parsed
+  return p;
+}
+
+// The corrections of every frame, one line per name: the first frame that
+// needed it, and how many more did.
+void reportcorrections(const Parameters& base, const Sweep& sweep, const std::vector<int>& frames) {
+  if (sweep.frames <= 1 || sweep.vary.empty()) {
+    std::vector<std::string> notes;
+    corrected(base, &notes);
+    for (const auto& n : notes) say(n);
+    return;
+  }
+  struct Seen {
+    std::string first;
+    int more = 0;
+  };
+  std::map<std::string, Seen> seen;
+  std::vector<std::string> order;
+  for (int k : frames) {
+    std::vector<std::string> notes;
+    corrected(frameparameters(base, sweep, k), &notes);
+    for (const auto& n : notes) {
+      const std::string name = n.substr(0, n.find(' '));
+      auto [it, fresh] = seen.try_emplace(name);
+      if (fresh) {
+        it->second.first = "frame " + std::to_string(k) + ": " + n;
+        order.push_back(name);
+      } else {
+        ++it->second.more;
+      }
+    }
+  }
+  for (const auto& name : order) {
+    const Seen& s = seen[name];
+    say(s.first + (s.more ? " (and in " + std::to_string(s.more) + " more frames)" : ""));
+  }
+}
+
+TextChunks textof(const Parameters& p) {
+  TextChunks t;
+  for (const auto& n : parameternames()) t.emplace_back(n, valuetext(p, n));
+  t.emplace_back("Software", "zorpinex");
+  return t;
+}
+
+int threadcount(int asked) {
+  if (asked > 0) return asked;
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? int(n) : 1;
+}
+
+void writepng(const std::string& name, const Parameters& fp, bool force, const BandSettings& bands,
+              Progress& progress) {
+  OutFile out(name, force);
+  PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
+                textof(fp));
+  renderrows(specof(fp), bands, [&](const uint8_t* row) { png.row(row); },
+             [&](long long n) { progress.add(n); });
+  png.finish();
+  out.finish();
+}
+
+int run(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string err = parseoptions(args, o); !err.empty()) badinput(err);
+  if (o.help) {
+    std::fputs(helptext(), stdout);
+    return 0;
+  }
+
+  const Parameters base = gather(o);
+  const Parameters fixed = corrected(base, nullptr);
+
+  // What is to be written, checked before anything is.
+  enum class Format { png, gif } format = Format::png;
+  bool numbered = false;
+  if (!o.output.empty()) {
+    const auto dot = o.output.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : lowercase(o.output.substr(dot));
+    if (ext == ".png") format = Format::png;
+    else if (ext == ".gif") format = Format::gif;
+    else badinput(o.output + ": unknown extension (use .png or .gif)");
+    if (std::string err = checkpattern(o.output, numbered); !err.empty()) badinput(o.output + ": " + err);
+  } else if (o.writeparams.empty()) {
+    badinput("no output file (-o FILE)");
+  }
+  if (format == Format::gif && (fixed.width > kGifMaxSide || fixed.height > kGifMaxSide))
+    badinput("size " + valuetext(fixed, "size") + " is over the GIF limit of 65535");
+  const int frames = o.sweep.frames;
+  const bool animation = !o.output.empty() && !numbered && (frames > 1 || o.cycleanimation);
+  if (animation && format == Format::png)
+    badinput(o.output + ": " + std::to_string(frames) +
+             " frames need a frame number in the name, such as out-%04d.png");
+  if (o.cycleanimation && (format != Format::gif || numbered))
+    badinput("--cycle-animation writes one animated GIF (-o FILE.gif)");
+  if (o.cycleanimation && frames > 1) badinput("--cycle-animation makes the frames itself; leave out --frames");
+  if (animation && o.shardgiven)
+    badinput("--shard needs numbered files (-o out-%04d.png); one animated GIF cannot be split");
+  if (o.delaygiven && !animation) badinput("--delay is for an animated GIF");
+
+  const std::vector<int> selected = selectedframes(frames, o.selection);
+  struct Job {
+    std::string name;
+    std::vector<int> frames;
+  };
+  std::vector<Job> jobs;
+  if (!o.output.empty()) {
+    if (animation) {
+      if (!selected.empty()) jobs.push_back({o.output, selected});
+    } else {
+      for (int k : selected) jobs.push_back({numbered ? framename(o.output, k) : o.output, {k}});
+    }
+  }
+  // Never replace a file unless told to; leave complete frames when told to.
+  bool writeparams = !o.writeparams.empty();
+  if (writeparams && !o.force && exists(o.writeparams)) {
+    if (!o.skipexisting) badinput(o.writeparams + " exists (use --force to replace it)");
+    writeparams = false;
+  }
+  std::vector<Job> todo;
+  for (auto& j : jobs) {
+    if (!o.force && exists(j.name)) {
+      if (o.skipexisting) continue;
+      badinput(j.name + " exists (use --force to replace it, or --skip-existing to keep it)");
+    }
+    todo.push_back(std::move(j));
+  }
+
+  std::vector<int> rendered;
+  for (const auto& j : todo) rendered.insert(rendered.end(), j.frames.begin(), j.frames.end());
+  reportcorrections(base, o.sweep, rendered.empty() ? std::vector<int>{0} : rendered);
+  if (o.delaygiven && o.delayms % 10 != 0)
+    say("delay " + std::to_string(o.delayms) + " ms is kept as " + std::to_string((o.delayms + 5) / 10 * 10) +
+        " ms (GIF counts hundredths of a second)");
+
+  installsignalcleanup();
+  if (writeparams) {
+    OutFile out(o.writeparams, o.force);
+    const std::string text = parametertext(fixed);
+    if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size())
+      writefailed("cannot write " + o.writeparams + ": " + std::strerror(errno));
+    out.finish();
+  }
+
+  BandSettings bands;
+  bands.threads = threadcount(o.threads);
+  const long long perframe = (long long)fixed.width * fixed.height;
+  long long total = 0;
+  for (const auto& j : todo) total += perframe * (long long)(o.cycleanimation ? 1 : j.frames.size());
+  Progress progress(!o.quiet && ::isatty(2), total, int(rendered.size()));
+  int index = 0;
+  for (const auto& j : todo) {
+    if (format == Format::png) {
+      const int k = j.frames.front();
+      progress.frame(k, ++index);
+      writepng(j.name, corrected(frameparameters(base, o.sweep, k), nullptr), o.force, bands, progress);
+    } else {
+      GifJob g;
+      g.name = j.name;
+      g.force = o.force;
+      g.animation = animation;
+      g.cycleanimation = o.cycleanimation;
+      g.delayms = o.delayms;
+      for (int k : j.frames) g.frames.push_back({k, corrected(frameparameters(base, o.sweep, k), nullptr)});
+      writegif(g, bands, progress, index);
+    }
+  }
+  progress.finish();
+  return 0;
+}
+
+}  // namespace
+
+int rendermain(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    say(f.message);
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return kStatusWriteFailed;
+  }
+}
+
+}  // namespace zx::cli
