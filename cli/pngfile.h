@@ -13,8 +13,9 @@
 
 namespace zx::cli {
 
-// zlib's level for picture data: fast, so that encoding keeps up with the
-// computing on all cores; indexed fractals lose little by it.
+// zlib's level for picture data. The default level compresses an 8192 x
+// 6144 picture in well under a tenth of the time all cores take to compute
+// it, so it stays ahead of the computing on its own thread.
 constexpr int kPngLevel = 6;
 
 using TextChunks = std::vector<std::pair<std::string, std::string>>;

@@ -165,12 +165,12 @@ int run(int argc, char** argv) {
     badinput("size " + valuetext(fixed, "size") + " is over the GIF limit of 65535");
   const int frames = o.sweep.frames;
   const bool animation = !o.output.empty() && !numbered && (frames > 1 || o.cycleanimation);
-  if (animation && format == Format::png)
-    badinput(o.output + ": " + std::to_string(frames) +
-             " frames need a frame number in the name, such as out-%04d.png");
   if (o.cycleanimation && (format != Format::gif || numbered))
     badinput("--cycle-animation writes one animated GIF (-o FILE.gif)");
   if (o.cycleanimation && frames > 1) badinput("--cycle-animation makes the frames itself; leave out --frames");
+  if (animation && format == Format::png)
+    badinput(o.output + ": " + std::to_string(frames) +
+             " frames need a frame number in the name, such as out-%04d.png");
   if (animation && o.shardgiven)
     badinput("--shard needs numbered files (-o out-%04d.png); one animated GIF cannot be split");
   if (o.delaygiven && !animation) badinput("--delay is for an animated GIF");

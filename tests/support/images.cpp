@@ -115,6 +115,51 @@ PngImage readPngBytes(const std::string& bytes) {
 
 PngImage readPng(const std::string& path) { return readPngBytes(readFile(path)); }
 
+std::string IndexedPng::textOf(const std::string& key) const {
+  for (const auto& [k, v] : text)
+    if (k == key) return v;
+  return "";
+}
+
+namespace {
+
+// Everything libpng gives of an indexed image; false when it refuses it.
+bool readIndexed(png_structp p, png_infop info, PngSource& src, IndexedPng& img, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(p))) return false;
+  png_set_read_fn(p, &src, readFromString);
+  png_read_info(p, info);
+  if (png_get_color_type(p, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(p, info) != 8) return false;
+  img.width = int(png_get_image_width(p, info));
+  img.height = int(png_get_image_height(p, info));
+  img.pixels.resize(size_t(img.width) * size_t(img.height));
+  for (int y = 0; y < img.height; ++y) rows.push_back(img.pixels.data() + size_t(img.width) * size_t(y));
+  png_read_image(p, rows.data());
+  png_read_end(p, info);
+  png_colorp plte = nullptr;
+  int n = 0;
+  png_get_PLTE(p, info, &plte, &n);
+  for (int i = 0; i < n; ++i) img.palette.insert(img.palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
+  png_textp text = nullptr;
+  const int nt = png_get_text(p, info, &text, nullptr);
+  for (int i = 0; i < nt; ++i) img.text.emplace_back(text[i].key, std::string(text[i].text, text[i].text_length));
+  return true;
+}
+
+}  // namespace
+
+IndexedPng readIndexedPng(const std::string& path) {
+  const std::string bytes = readFile(path);
+  IndexedPng img;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return img;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  PngSource src{&bytes, 0};
+  std::vector<png_bytep> rows;
+  img.ok = readIndexed(p, info, src, img, rows);
+  png_destroy_read_struct(&p, &info, nullptr);
+  return img;
+}
+
 uint32_t snapColorOfGif(const GifImage& g, int index) {
   auto conv = [](uint8_t v) { return uint32_t((unsigned(v / 4) * 255 + 31) / 63); };
   return conv(g.colors[3 * index]) << 16 | conv(g.colors[3 * index + 1]) << 8 | conv(g.colors[3 * index + 2]);

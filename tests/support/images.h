@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zxtest {
@@ -28,6 +29,18 @@ struct PngImage {
   bool physUnitless = false;
 };
 PngImage readPng(const std::string& path);
+
+// An 8-bit indexed PNG as libpng reads it: the indices, the palette and the
+// text chunks. ok only for an 8-bit palette image.
+struct IndexedPng {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;   // colour indices, rows from the top
+  std::vector<uint8_t> palette;  // RGB entries as stored
+  std::vector<std::pair<std::string, std::string>> text;
+  std::string textOf(const std::string& key) const;
+};
+IndexedPng readIndexedPng(const std::string& path);
 PngImage readPngBytes(const std::string& bytes);
 
 // The colour a snap shows for a GIF pixel: the table holds DAC values x 4,

@@ -1,5 +1,6 @@
 #include "runbinary.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,34 +39,56 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-RunResult runZorpinex(const std::string& script, const std::vector<std::string>& args,
-                      const std::string& dir) {
+namespace {
+
+RunResult runIn(const std::string& dir, const std::vector<std::string>& all, long fileLimitBytes) {
   RunResult r;
-  r.dir = dir.empty() ? makeScratchDir() : dir;
-  const std::string keys = r.dir + "/keys.txt";
-  {
-    std::ofstream k(keys, std::ios::binary);
-    k << script;
-  }
+  r.dir = dir;
   const std::string outPath = r.dir + "/.stdout", errPath = r.dir + "/.stderr";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(r.dir.c_str()) != 0) _exit(127);
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(127);
-    std::vector<std::string> all = {ZX_BINARY, "--headless", "--keys", keys};
-    all.insert(all.end(), args.begin(), args.end());
+    if (fileLimitBytes > 0) {
+      const rlimit lim{rlim_t(fileLimitBytes), rlim_t(fileLimitBytes)};
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
+    }
+    std::vector<std::string> argv0 = all;
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : argv0) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(ZX_BINARY, argv.data());
     _exit(127);
   }
   int st = 0;
-  waitpid(pid, &st, 0);
+  rusage usage{};
+  wait4(pid, &st, 0, &usage);
+  r.maxRssKb = usage.ru_maxrss;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   r.out = readFile(outPath);
   r.err = readFile(errPath);
   return r;
+}
+
+}  // namespace
+
+RunResult runZorpinex(const std::string& script, const std::vector<std::string>& args,
+                      const std::string& dir) {
+  const std::string d = dir.empty() ? makeScratchDir() : dir;
+  const std::string keys = d + "/keys.txt";
+  {
+    std::ofstream k(keys, std::ios::binary);
+    k << script;
+  }
+  std::vector<std::string> all = {ZX_BINARY, "--headless", "--keys", keys};
+  all.insert(all.end(), args.begin(), args.end());
+  return runIn(d, all, 0);
+}
+
+RunResult runArgs(const std::vector<std::string>& args, const std::string& dir, long fileLimitBytes) {
+  std::vector<std::string> all = {ZX_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return runIn(dir.empty() ? makeScratchDir() : dir, all, fileLimitBytes);
 }
 
 }  // namespace zxtest
