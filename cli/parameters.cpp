@@ -37,31 +37,17 @@ std::string_view trimmed(std::string_view s) {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// One correction: the value, whether it changed, and how to say so.
-void note(std::vector<std::string>* notes, std::string_view name, double given, const char* why,
-          double used) {
-  if (notes) notes->push_back(std::string(name) + " " + shortest(given) + " " + why + "; using " + shortest(used));
-}
-
-double clampnoted(std::vector<std::string>* notes, std::string_view name, double v, double lo, double hi) {
-  if (v < lo) {
-    note(notes, name, v, ("is below " + shortest(lo)).c_str(), lo);
-    return lo;
-  }
-  if (v > hi) {
-    note(notes, name, v, ("is above " + shortest(hi)).c_str(), hi);
-    return hi;
-  }
-  return v;
-}
-
-// A side of the rectangle: not above 0 becomes 1, as the form has it.
-double sidenoted(std::vector<std::string>* notes, std::string_view name, double v, double hi) {
-  if (v <= 0) {
-    note(notes, name, v, "is not above 0", limits::kSideFallback);
-    return limits::kSideFallback;
-  }
-  return clampnoted(notes, name, v, 0, hi);
+// One value through the form's own correction, said in one line when it
+// changes the number: which limit it passed, and what is used instead.
+double correctnoted(std::vector<std::string>* notes, std::string_view name, double v, double (*correct)(double)) {
+  const double used = correct(v);
+  if (used == v) return used;  // -0 becoming 0 changes no picture
+  std::string why;
+  if (v <= 0 && used == limits::kSideFallback) why = "is not above 0";
+  else if (used > v) why = "is below " + shortest(used);
+  else why = "is above " + shortest(used);
+  if (notes) notes->push_back(std::string(name) + " " + shortest(v) + " " + why + "; using " + shortest(used));
+  return used;
 }
 
 }  // namespace
@@ -184,27 +170,27 @@ void setnumeric(Parameters& p, std::string_view name, double v) {
 
 Parameters corrected(const Parameters& in, std::vector<std::string>* notes) {
   Parameters p = in;
-  p.xcorner = clampnoted(notes, "xcorner", p.xcorner, limits::kXcornerMin, limits::kXcornerMax);
-  p.xside = sidenoted(notes, "xside", p.xside, limits::kXsideMax);
-  p.ycorner = clampnoted(notes, "ycorner", p.ycorner, limits::kYcornerMin, limits::kYcornerMax);
-  p.yside = sidenoted(notes, "yside", p.yside, limits::kYsideMax);
-  p.h = clampnoted(notes, "h", p.h, limits::kStepMin, limits::kStepMax);
-  p.p = clampnoted(notes, "p", p.p, limits::kStepMin, limits::kStepMax);
+  p.xcorner = correctnoted(notes, "xcorner", p.xcorner, clampxcorner);
+  p.xside = correctnoted(notes, "xside", p.xside, clampxside);
+  p.ycorner = correctnoted(notes, "ycorner", p.ycorner, clampycorner);
+  p.yside = correctnoted(notes, "yside", p.yside, clampyside);
+  p.h = correctnoted(notes, "h", p.h, clampstep);
+  p.p = correctnoted(notes, "p", p.p, clampstep);
   // The limit is the whole part of what was given, from 1 to 2048.
-  const int n = iterationsfrom(p.iterations);
-  if (double(n) != p.iterations) {
+  const double n = iterationsfrom(p.iterations);
+  if (n != p.iterations && notes) {
     const char* why = p.iterations < limits::kIterationsMin   ? "is below 1"
                       : p.iterations > limits::kIterationsMax ? "is above 2048"
                                                               : "is not a whole number";
-    note(notes, "iterations", p.iterations, why, n);
+    notes->push_back("iterations " + shortest(p.iterations) + " " + why + "; using " + shortest(n));
   }
   p.iterations = n;
-  p.icx = clampnoted(notes, "icx", p.icx, limits::kPointMin, limits::kPointMax);
-  p.icy = clampnoted(notes, "icy", p.icy, limits::kPointMin, limits::kPointMax);
-  p.icr = clampnoted(notes, "icr", p.icr, limits::kRadiusMin, limits::kRadiusMax);
-  p.tsx = clampnoted(notes, "tsx", p.tsx, limits::kPointMin, limits::kPointMax);
-  p.tsy = clampnoted(notes, "tsy", p.tsy, limits::kPointMin, limits::kPointMax);
-  p.tsr = clampnoted(notes, "tsr", p.tsr, limits::kRadiusMin, limits::kRadiusMax);
+  p.icx = correctnoted(notes, "icx", p.icx, clamppoint);
+  p.icy = correctnoted(notes, "icy", p.icy, clamppoint);
+  p.icr = correctnoted(notes, "icr", p.icr, clampradius);
+  p.tsx = correctnoted(notes, "tsx", p.tsx, clamppoint);
+  p.tsy = correctnoted(notes, "tsy", p.tsy, clamppoint);
+  p.tsr = correctnoted(notes, "tsr", p.tsr, clampradius);
   return p;
 }
 

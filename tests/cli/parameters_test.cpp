@@ -91,6 +91,7 @@ TEST(ParametersTest, CorrectionsAreTheFormsAndEachIsSaidInOneLine) {
       {"yside", "13", 12, "yside 13 is above 12; using 12"},
       {"xcorner", "-9", -8, "xcorner -9 is below -8; using -8"},
       {"ycorner", "6", 6, ""},
+      {"h", "-0", 0, ""},  // becomes 0, as typed into the form, without a word
       {"iterations", "0.9", 1, "iterations 0.9 is below 1; using 1"},
       {"iterations", "2048.7", 2048, "iterations 2048.7 is above 2048; using 2048"},
       {"iterations", "1e300", 2048, "iterations 1e+300 is above 2048; using 2048"},
