@@ -1,5 +1,6 @@
 #include "cli/render.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,8 +120,12 @@ TextChunks textof(const Parameters& p) {
   return t;
 }
 
+// 0: one per core this process may run on (a cluster task's share, or
+// what taskset leaves it).
 int threadcount(int asked) {
   if (asked > 0) return asked;
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const unsigned n = std::thread::hardware_concurrency();
   return n ? int(n) : 1;
 }
