@@ -1,6 +1,8 @@
 #include "cli/bands.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -10,8 +12,12 @@
 namespace zx::cli {
 
 int bandrows(const render::PictureSpec& spec, size_t bandbytes) {
-  const size_t rows = bandbytes / size_t(std::max(spec.width, 1));
-  return int(std::clamp<size_t>(rows, 1, size_t(std::max(spec.height, 1))));
+  const size_t height = size_t(std::max(spec.height, 1));
+  // The last band is encoded after the computing has ended; a picture in
+  // many bands keeps that tail short.
+  const size_t share = (height + kMinBands - 1) / kMinBands;
+  const size_t rows = std::min(bandbytes / size_t(std::max(spec.width, 1)), std::max<size_t>(share, kMinBandRows));
+  return int(std::clamp<size_t>(rows, 1, height));
 }
 
 namespace {
@@ -56,14 +62,7 @@ class Encoder {
     changed_.wait(lock, [&] { return (bufs_[0].rows == 0 && bufs_[1].rows == 0) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
-  bool failed() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return bool(failure_);
-  }
-  void rethrow() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-  }
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
   struct Buffer {
@@ -72,6 +71,7 @@ class Encoder {
   };
 
   void run() {
+    std::vector<uint8_t> row(static_cast<size_t>(width_));
     int which = 0;
     for (;;) {
       Buffer* b;
@@ -82,10 +82,19 @@ class Encoder {
         b = &bufs_[which];
       }
       try {
-        for (int r = 0; r < b->rows; ++r) put_(b->pixels.data() + size_t(r) * size_t(width_));
+        // The band holds columns, each from its lowest row up; rows go out
+        // from the top. Turning them round here keeps the calling thread,
+        // which the workers wait on, to one copy per column.
+        const size_t rows = size_t(b->rows);
+        for (size_t r = rows; r-- > 0;) {
+          const uint8_t* from = b->pixels.data() + r;
+          for (size_t c = 0; c < size_t(width_); ++c) row[c] = from[c * rows];
+          put_(row.data());
+        }
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
+        failed_ = true;
         b->rows = 0;
         changed_.notify_all();
         return;
@@ -107,6 +116,7 @@ class Encoder {
   std::condition_variable changed_;
   bool closing_ = false;
   std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
   std::thread thread_;  // last: started once everything else exists
 };
 
@@ -117,8 +127,7 @@ void renderrows(const render::PictureSpec& spec, const BandSettings& settings,
                 const std::function<void(long long pixels)>& done) {
   if (spec.width <= 0 || spec.height <= 0) return;
   const int band = bandrows(spec, settings.bandbytes);
-  const size_t width = size_t(spec.width);
-  Encoder encoder(size_t(band) * width, spec.width, put);
+  Encoder encoder(size_t(band) * size_t(spec.width), spec.width, put);
   // Bands from the top of the picture down; row 0 of the picture is the bottom.
   for (int top = spec.height; top > 0; top -= band) {
     const int first = std::max(0, top - band), rows = top - first;
@@ -130,9 +139,7 @@ void renderrows(const render::PictureSpec& spec, const BandSettings& settings,
     rs.firstrow = first;
     rs.rows = rows;
     render::renderpicture(spec, rs, [&](int col, const uint8_t* colours) {
-      // Column col of the band, its lowest row first, into rows from the top.
-      uint8_t* at = buf + size_t(rows - 1) * width + size_t(col);
-      for (int r = 0; r < rows; ++r, at -= width) *at = colours[r];
+      std::memcpy(buf + size_t(col) * size_t(rows), colours, size_t(rows));
       done(rows);
       return !encoder.failed();
     });

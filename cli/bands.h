@@ -11,8 +11,12 @@
 
 namespace zx::cli {
 
-// About this many bytes of colour indices per band (at least one row).
+// At most about this many bytes of colour indices per band (at least one
+// row); a tall picture has at least kMinBands bands of at least
+// kMinBandRows rows.
 constexpr size_t kBandBytes = size_t(8) << 20;
+constexpr size_t kMinBands = 16;
+constexpr size_t kMinBandRows = 64;
 
 struct BandSettings {
   int threads = 1;

@@ -13,10 +13,11 @@
 
 namespace zx::cli {
 
-// zlib's level for picture data. The default level compresses an 8192 x
-// 6144 picture in well under a tenth of the time all cores take to compute
-// it, so it stays ahead of the computing on its own thread.
-constexpr int kPngLevel = 6;
+// zlib's level for picture data. The default (6) takes about as long on
+// one thread as all cores take to compute a picture of 256 iterations, and
+// longer for fewer; 3 takes less than half that, for files about a fifth
+// larger, so the encoding keeps ahead of the computing.
+constexpr int kPngLevel = 3;
 
 using TextChunks = std::vector<std::pair<std::string, std::string>>;
 

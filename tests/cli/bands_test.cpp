@@ -65,15 +65,21 @@ TEST(BandsTest, BandedEqualsAtOnceForEveryBandShape) {
 }
 
 TEST(BandsTest, BandsAreBoundedByTheirBytesNotTheArea) {
-  Parameters p = defaultparameters();
-  p.width = 42520;
-  p.height = 30324;
-  EXPECT_EQ(bandrows(specof(p), kBandBytes), int(kBandBytes / 42520));
-  p.width = 10000000;  // a row above the band size: one row at a time
-  EXPECT_EQ(bandrows(specof(p), kBandBytes), 1);
-  p.width = 10;
-  p.height = 10;
-  EXPECT_EQ(bandrows(specof(p), kBandBytes), 10);
+  const struct {
+    int width, height, rows;
+  } cases[] = {
+      {42520, 30324, int(kBandBytes / 42520)},  // the band size bounds it
+      {10000000, 100, 1},                        // a row is more than a band: one at a time
+      {8192, 6144, 384},                         // a sixteenth of the height
+      {640, 480, 64},                            // but not fewer rows than this
+      {10, 10, 10},                              // one band
+  };
+  for (const auto& c : cases) {
+    Parameters p = defaultparameters();
+    p.width = c.width;
+    p.height = c.height;
+    EXPECT_EQ(bandrows(specof(p), kBandBytes), c.rows) << c.width << "x" << c.height;
+  }
 }
 
 TEST(BandsTest, AnEncoderThatFailsEndsThePictureWithItsError) {

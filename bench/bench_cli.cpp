@@ -1,0 +1,138 @@
+// `zorpinex render` to PNG against the renderer alone and the plain loop,
+// in the same process, on one 8192 x 6144 picture.
+//
+// The plain loop computes the whole picture once on all cores for its
+// colours and its number of map steps. Then, repeatedly: the plain loop on
+// one thread over a spread of columns sets the reference rate; the renderer
+// computes the whole picture on all threads into nothing (its own rate);
+// and the command's path computes it in bands while a thread of its own
+// encodes the PNG into a file. Rates are reference steps per second; each
+// is the best of two runs, ratios are taken within a repetition and their
+// medians printed. The goal: the PNG path within 10 % of the renderer's
+// own rate, since the encoding runs beside the computing.
+//
+//   bench_cli [--reps N] [--threads N] [--size WxH] [--band-mib N] [--out FILE]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "cli/bands.h"
+#include "cli/colours.h"
+#include "cli/outfile.h"
+#include "cli/parameters.h"
+#include "cli/pngfile.h"
+#include "engine/engine.h"
+#include "reference.h"
+
+namespace {
+
+// The renderer alone, all threads, colours dropped as they come.
+double renderonly(const zx::render::PictureSpec& spec, int threads) {
+  zx::render::RenderSettings rs;
+  rs.threads = threads;
+  const double t0 = seconds();
+  zx::render::renderpicture(spec, rs, [](int, const uint8_t* c) {
+    benchmark::DoNotOptimize(c);
+    return true;
+  });
+  return seconds() - t0;
+}
+
+// The command's own path: bands, the encoding thread, libpng, a real file.
+double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const std::string& out,
+             std::vector<uint8_t>* pixels) {
+  zx::cli::BandSettings bands;
+  bands.threads = threads;
+  bands.bandbytes = bandbytes;
+  if (pixels) pixels->clear();
+  const double t0 = seconds();
+  zx::cli::OutFile file(out, true);
+  zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
+  zx::cli::renderrows(
+      zx::cli::specof(p), bands,
+      [&](const uint8_t* row) {
+        png.row(row);
+        if (pixels) pixels->insert(pixels->end(), row, row + p.width);
+      },
+      [](long long) {});
+  png.finish();
+  file.finish();
+  return seconds() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = 3;
+  int all = int(std::max(1u, std::thread::hardware_concurrency()));
+  zx::cli::Parameters p = zx::cli::defaultparameters();
+  p.width = 8192;
+  p.height = 6144;
+  size_t bandbytes = zx::cli::kBandBytes;
+  std::string out = "/tmp/bench_cli.png";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--size")) zx::cli::setparameter(p, "size", argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--band-mib")) bandbytes = size_t(std::atof(argv[i + 1]) * 1048576);
+    else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+  }
+  const zx::render::PictureSpec spec = zx::cli::specof(p);
+  const Picture pic = zx::render::prepare(spec);
+  const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
+  std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,
+              p.height, spec.iterations, all, double(bandbytes) / 1048576, zx::cli::bandrows(spec, bandbytes), reps);
+
+  // Reference colours (columns from the bottom) and step count, every core.
+  std::vector<uint8_t> ref(pixels);
+  std::vector<uint64_t> parts(size_t(all), 0);
+  {
+    std::vector<std::thread> ts;
+    for (int t = 0; t < all; ++t) ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(pic, t, all, ref.data()); });
+    for (auto& t : ts) t.join();
+  }
+  uint64_t steps = 0;
+  for (uint64_t s : parts) steps += s;
+  std::printf("%.3g reference steps (%.0f per pixel)\n", double(steps), double(steps) / double(pixels));
+
+  // Every PNG pixel must be the plain loop's (rows from the top here).
+  std::vector<uint8_t> rows;
+  topng(p, all, bandbytes, out, &rows);
+  long bad = 0;
+  for (int r = 0; r < pic.yres; ++r)
+    for (int c = 0; c < pic.xres; ++c)
+      bad += rows[size_t(r) * size_t(pic.xres) + size_t(c)] != ref[size_t(c) * size_t(pic.yres) + size_t(pic.yres - 1 - r)];
+  rows = {};
+  std::printf("PNG pixels: %s\n", bad ? (std::to_string(bad) + " differ from the plain loop").c_str() : "identical");
+
+  const int stride = std::max(1, int(double(steps) / 1.1e7));
+  auto best = [](auto run) { return std::min(run(0), run(1)); };
+  std::vector<double> rref, rown, rpng, qown, qpng, qgoal;
+  for (int rep = 0; rep < reps; ++rep) {
+    std::vector<uint8_t> sub(pixels);
+    const double perstep = best([&](int attempt) {
+      const double t0 = seconds();
+      const uint64_t n = refcolumns(pic, (rep * 2 + attempt) % stride, stride, sub.data());
+      return (seconds() - t0) / double(n);
+    });
+    const double reference = 1 / perstep;
+    const double own = double(steps) / best([&](int) { return renderonly(spec, all); });
+    const double png = double(steps) / best([&](int) { return topng(p, all, bandbytes, out, nullptr); });
+    rref.push_back(reference);
+    rown.push_back(own);
+    rpng.push_back(png);
+    qown.push_back(own / reference);
+    qpng.push_back(png / reference);
+    qgoal.push_back(png / own);
+  }
+  std::remove(out.c_str());
+  std::printf("  plain loop, 1 thread          %10.3g steps/s\n", median(rref));
+  std::printf("  renderer, %2d threads          %10.3g steps/s  x%6.1f\n", all, median(rown), median(qown));
+  std::printf("  render to PNG, %2d threads     %10.3g steps/s  x%6.1f\n", all, median(rpng), median(qpng));
+  std::printf("  PNG against the renderer's own rate: %.1f %% (goal: at least 90 %%)\n", 100 * median(qgoal));
+  return bad ? 1 : 0;
+}
