@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -22,8 +22,107 @@ int bandrows(const render::PictureSpec& spec, size_t bandbytes) {
 
 namespace {
 
-// Two band buffers: the calling thread fills one while the encoding thread
-// empties the other.
+// Workers that compute one band at a time, runs of columns straight into
+// the band's buffer. Nothing needs the columns in order here, so they are
+// claimed with one counter and handed over all at once, not column by column.
+class Workers {
+ public:
+  Workers(int threads, render::Path path) : path_(path) {
+    for (int t = 0; t < std::max(threads, 1); ++t) threads_.emplace_back([this] { work(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    start_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+  // Computes pic's columns into buf (column after column, each pic.yres
+  // rows from the bottom). Every interval, and at the end, tells done the
+  // pixels computed since; stops early when stop() says so.
+  template <class Done, class Stop>
+  void band(const render::Picture& pic, uint8_t* buf, Done&& done, Stop&& stop) {
+    const int chunk = std::max(1, std::min(kChunkPixels / std::max(pic.yres, 1), pic.xres / (4 * int(threads_.size()))));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pic_ = pic;
+      buf_ = buf;
+      chunk_ = chunk;
+      chunks_ = (pic.xres + chunk - 1) / chunk;
+      ++generation_;
+      next_.store(generation_ << 32);
+    }
+    start_.notify_all();
+    long long reported = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Over once every chunk is taken (or skipped after a stop) and no
+    // worker is still at one.
+    auto over = [&] { return (next_.load() & kIndex) >= uint64_t(chunks_) && busy_ == 0; };
+    for (;;) {
+      const bool ended = over();
+      lock.unlock();
+      const long long now = pixels_.load();
+      if (now != reported) done(now - reported);
+      reported = now;
+      if (ended) break;
+      if (stop()) next_.store(generation_ << 32 | uint64_t(chunks_));  // no more chunks are taken
+      lock.lock();
+      ended_.wait_for(lock, kReportEvery, over);
+    }
+    pixels_.store(0);
+  }
+
+ private:
+  static constexpr int kChunkPixels = 8192;
+  static constexpr uint64_t kIndex = 0xFFFFFFFF;  // next_: the band's generation above, its next chunk here
+  static constexpr auto kReportEvery = std::chrono::milliseconds(50);
+
+  void work() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return closing_ || generation_ != seen; });
+      if (closing_) return;
+      seen = generation_;
+      ++busy_;
+      const render::Picture pic = pic_;
+      uint8_t* const buf = buf_;
+      const int chunk = chunk_, chunks = chunks_;
+      lock.unlock();
+      // A chunk is taken only while this band is still the current one: a
+      // worker that wakes after its band was finished by the others must
+      // not take the next band's chunks for it.
+      for (uint64_t v = next_.load();;) {
+        if (v >> 32 != seen || (v & kIndex) >= uint64_t(chunks)) break;
+        if (!next_.compare_exchange_weak(v, v + 1)) continue;
+        const int c0 = int(v & kIndex) * chunk, c1 = std::min(pic.xres, c0 + chunk);
+        render::computecolumns(pic, c0, c1, buf + size_t(c0) * size_t(pic.yres), path_);
+        pixels_.fetch_add((long long)(c1 - c0) * pic.yres);
+        v = next_.load();
+      }
+      lock.lock();
+      --busy_;
+      ended_.notify_all();
+    }
+  }
+
+  const render::Path path_;
+  std::mutex mutex_;
+  std::condition_variable start_, ended_;
+  render::Picture pic_;
+  uint8_t* buf_ = nullptr;
+  int chunk_ = 1, chunks_ = 0, busy_ = 0;
+  uint64_t generation_ = 0;
+  bool closing_ = false;
+  std::atomic<uint64_t> next_{0};
+  std::atomic<long long> pixels_{0};
+  std::vector<std::thread> threads_;  // last: started once everything else exists
+};
+
+// Two band buffers: the calling thread has one filled while the encoding
+// thread empties the other.
 class Encoder {
  public:
   Encoder(size_t bytes, int width, const std::function<void(const uint8_t*)>& put)
@@ -83,8 +182,7 @@ class Encoder {
       }
       try {
         // The band holds columns, each from its lowest row up; rows go out
-        // from the top. Turning them round here keeps the calling thread,
-        // which the workers wait on, to one copy per column.
+        // from the top.
         const size_t rows = size_t(b->rows);
         for (size_t r = rows; r-- > 0;) {
           const uint8_t* from = b->pixels.data() + r;
@@ -128,22 +226,16 @@ void renderrows(const render::PictureSpec& spec, const BandSettings& settings,
   if (spec.width <= 0 || spec.height <= 0) return;
   const int band = bandrows(spec, settings.bandbytes);
   Encoder encoder(size_t(band) * size_t(spec.width), spec.width, put);
+  Workers workers(settings.threads, settings.path);
   // Bands from the top of the picture down; row 0 of the picture is the bottom.
   for (int top = spec.height; top > 0; top -= band) {
-    const int first = std::max(0, top - band), rows = top - first;
     uint8_t* buf = encoder.claim();
     if (!buf) break;
     render::RenderSettings rs;
-    rs.threads = settings.threads;
-    rs.path = settings.path;
-    rs.firstrow = first;
-    rs.rows = rows;
-    render::renderpicture(spec, rs, [&](int col, const uint8_t* colours) {
-      std::memcpy(buf + size_t(col) * size_t(rows), colours, size_t(rows));
-      done(rows);
-      return !encoder.failed();
-    });
-    encoder.hand(rows);
+    rs.firstrow = std::max(0, top - band);
+    rs.rows = top - rs.firstrow;
+    workers.band(render::prepare(spec, rs), buf, done, [&] { return encoder.failed(); });
+    encoder.hand(rs.rows);
   }
   encoder.drain();
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/engine.h"
 
@@ -28,12 +29,12 @@ std::vector<std::string> entries(const std::string& dir) {
 
 int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
-std::vector<uint8_t> atonce(const zx::cli::Parameters& p) {
+std::vector<uint8_t> atonce(const zx::cli::Parameters& p, bool fast) {
   const auto s = zx::cli::specof(p);
   std::vector<uint8_t> img(size_t(s.width) * size_t(s.height));
   zx::render::RenderSettings rs;
-  rs.threads = 1;
-  rs.path = zx::render::Path::scalar;
+  rs.threads = fast ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+  rs.path = fast ? zx::render::fastestpath() : zx::render::Path::scalar;
   zx::render::renderpicture(s, rs, [&](int col, const uint8_t* c) {
     for (int r = 0; r < s.height; ++r) img[size_t(s.height - 1 - r) * size_t(s.width) + size_t(col)] = c[r];
     return true;

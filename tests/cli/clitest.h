@@ -18,8 +18,9 @@ std::vector<std::string> entries(const std::string& dir);
 
 int lines(const std::string& s);
 
-// The picture at once, rows from the top, on the plain loop.
-std::vector<uint8_t> atonce(const zx::cli::Parameters& p);
+// The picture at once, rows from the top: on the plain loop, or (fast) on
+// the fastest path with every core.
+std::vector<uint8_t> atonce(const zx::cli::Parameters& p, bool fast = false);
 
 // The parameters a PNG carries in its text chunks.
 zx::cli::Parameters pngparameters(const zxtest::IndexedPng& png);

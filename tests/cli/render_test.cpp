@@ -248,6 +248,19 @@ TEST(RenderCommandTest, ASweepStoppedHalfWayResumesWithSkipExisting) {
   EXPECT_EQ(after.st_ino, before.st_ino);  // left as it was, not written again
 }
 
+TEST(RenderCommandTest, AWidePictureTakesMemoryByItsWidthAndEqualsItAtOnce) {
+  // 90 MB of pixels; in bands the run needs a small part of that. (The
+  // 42520 x 30324 poster of the README is measured the same way.)
+  const std::string dir = zxtest::makeScratchDir();
+  auto r = render(dir, {"--size", "60000x1500", "--iterations", "12", "--threads", "2", "--quiet", "-o", "wide.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.maxRssKb, 48 * 1024);
+  const auto png = zxtest::readIndexedPng(dir + "/wide.png");
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(png.pixels == atonce(pngparameters(png), true));
+  std::remove((dir + "/wide.png").c_str());
+}
+
 TEST(RenderCommandTest, AFailedWriteLeavesNoFileUnderTheNameNorATemporaryOne) {
   const std::string dir = zxtest::makeScratchDir();
   auto r = render(dir, {"--size", "1500x1500", "--quiet", "-o", "big.png"}, 100000);

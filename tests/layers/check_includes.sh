@@ -5,6 +5,8 @@
 #   host/        back ends: the virtual PC only, never the program
 #   platform/ params/ display/ screens/ entry/ selection/ export/ program/
 #                the program: never a back end, SDL or the entry point
+#   cli/         `zorpinex render`: the engine, the parameter set's ranges and
+#                the palette tables, never the virtual PC, screens or back ends
 #   main/        the entry point: anything
 # Prints each include that breaks this and exits 1; exits 0 when there is none.
 set -u
@@ -18,6 +20,7 @@ allowed() {  # folder of the includer, included path
     pc) [ "$top" = pc ] ;;
     engine) [ "$top" = engine ] ;;
     host) [ "$top" = host ] || [ "$top" = pc ] ;;
+    cli) case $inc in cli/* | engine/* | params/params.h | display/palette.h | display/cycling.h) true ;; *) false ;; esac ;;
     main) true ;;
     *) case " $program " in
          *" $from "*) [ "$top" != host ] && [ "$top" != main ] ;;
@@ -27,7 +30,7 @@ allowed() {  # folder of the includer, included path
 }
 
 bad=0
-for from in pc engine host $program main; do
+for from in pc engine host cli $program main; do
   [ -d "$from" ] || continue
   while IFS= read -r line; do
     file=${line%%:*}
