@@ -5,11 +5,12 @@
 // colours and its number of map steps. Then, repeatedly: the plain loop on
 // one thread over a spread of columns sets the reference rate; the renderer
 // computes the whole picture on all threads into nothing (its own rate);
-// and the command's path computes it in bands while a thread of its own
-// encodes the PNG into a file. Rates are reference steps per second; each
+// the command's bands are computed without encoding; and the command's
+// path computes them while a thread of its own encodes the PNG into a file. Rates are reference steps per second; each
 // is the best of two runs, ratios are taken within a repetition and their
 // medians printed. The goal: the PNG path within 10 % of the renderer's
-// own rate, since the encoding runs beside the computing.
+// own rate, and of the same bands unencoded, since the encoding runs beside
+// the computing.
 //
 //   bench_cli [--reps N] [--threads N] [--size WxH] [--band-mib N] [--out FILE]
 #include <benchmark/benchmark.h>
@@ -39,6 +40,17 @@ double renderonly(const zx::render::PictureSpec& spec, int threads) {
     benchmark::DoNotOptimize(c);
     return true;
   });
+  return seconds() - t0;
+}
+
+// The command's bands and workers without any encoding: what the PNG path
+// would take if encoding cost nothing.
+double bandsonly(const zx::render::PictureSpec& spec, int threads, size_t bandbytes) {
+  zx::cli::BandSettings bands;
+  bands.threads = threads;
+  bands.bandbytes = bandbytes;
+  const double t0 = seconds();
+  zx::cli::renderrows(spec, bands, [](const uint8_t* row) { benchmark::DoNotOptimize(row); }, [](long long) {});
   return seconds() - t0;
 }
 
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
 
   const int stride = std::max(1, int(double(steps) / 1.1e7));
   auto best = [](auto run) { return std::min(run(0), run(1)); };
-  std::vector<double> rref, rown, rpng, qown, qpng, qgoal;
+  std::vector<double> rref, rown, rbands, rpng, qown, qbands, qpng, qgoal, qenc;
   for (int rep = 0; rep < reps; ++rep) {
     std::vector<uint8_t> sub(pixels);
     const double perstep = best([&](int attempt) {
@@ -121,18 +133,25 @@ int main(int argc, char** argv) {
     });
     const double reference = 1 / perstep;
     const double own = double(steps) / best([&](int) { return renderonly(spec, all); });
+    const double bands = double(steps) / best([&](int) { return bandsonly(spec, all, bandbytes); });
     const double png = double(steps) / best([&](int) { return topng(p, all, bandbytes, out, nullptr); });
     rref.push_back(reference);
     rown.push_back(own);
+    rbands.push_back(bands);
     rpng.push_back(png);
     qown.push_back(own / reference);
+    qbands.push_back(bands / reference);
     qpng.push_back(png / reference);
     qgoal.push_back(png / own);
+    qenc.push_back(png / bands);
   }
   std::remove(out.c_str());
   std::printf("  plain loop, 1 thread          %10.3g steps/s\n", median(rref));
   std::printf("  renderer, %2d threads          %10.3g steps/s  x%6.1f\n", all, median(rown), median(qown));
+  std::printf("  bands, no encoding, %2d threads %9.3g steps/s  x%6.1f\n", all, median(rbands), median(qbands));
   std::printf("  render to PNG, %2d threads     %10.3g steps/s  x%6.1f\n", all, median(rpng), median(qpng));
-  std::printf("  PNG against the renderer's own rate: %.1f %% (goal: at least 90 %%)\n", 100 * median(qgoal));
+  std::printf("  PNG against the renderer's own rate: %.1f %%; against the same bands unencoded: %.1f %%"
+              " (goal: at least 90 %%)\n",
+              100 * median(qgoal), 100 * median(qenc));
   return bad ? 1 : 0;
 }
