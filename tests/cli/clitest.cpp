@@ -1,8 +1,10 @@
 #include "clitest.h"
 
 #include <dirent.h>
+#include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "engine/engine.h"
@@ -40,6 +42,41 @@ std::vector<uint8_t> atonce(const zx::cli::Parameters& p, bool fast) {
     return true;
   });
   return img;
+}
+
+GifAnimation readAnimation(const std::string& path) {
+  GifAnimation a;
+  const std::string raw = zxtest::readFile(path);
+  a.signature = raw.substr(0, 6);
+  int err = 0;
+  GifFileType* f = DGifOpenFileName(path.c_str(), &err);
+  if (!f) return a;
+  if (DGifSlurp(f) == GIF_OK && f->SColorMap) {
+    a.width = f->SWidth;
+    a.height = f->SHeight;
+    for (int i = 0; i < f->ImageCount; ++i) {
+      const SavedImage& im = f->SavedImages[i];
+      GifFrame fr;
+      fr.pixels.assign(im.RasterBits, im.RasterBits + size_t(im.ImageDesc.Width) * size_t(im.ImageDesc.Height));
+      const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : f->SColorMap;
+      fr.local = im.ImageDesc.ColorMap != nullptr;
+      for (int c = 0; c < map->ColorCount; ++c)
+        fr.colors.insert(fr.colors.end(), {map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue});
+      GraphicsControlBlock gcb;
+      if (DGifSavedExtensionToGCB(f, i, &gcb) == GIF_OK) fr.delay = gcb.DelayTime;
+      for (int e = 0; e + 1 < im.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& app = im.ExtensionBlocks[e];
+        const ExtensionBlock& data = im.ExtensionBlocks[e + 1];
+        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3 && data.Bytes[0] == 1)
+          a.loops = data.Bytes[1] | data.Bytes[2] << 8;
+      }
+      a.frames.push_back(std::move(fr));
+    }
+    a.ok = !a.frames.empty();
+  }
+  DGifCloseFile(f, &err);
+  return a;
 }
 
 zx::cli::Parameters pngparameters(const zxtest::IndexedPng& png) {

@@ -22,6 +22,22 @@ int lines(const std::string& s);
 // the fastest path with every core.
 std::vector<uint8_t> atonce(const zx::cli::Parameters& p, bool fast = false);
 
+// Every frame of a GIF as giflib decodes it.
+struct GifFrame {
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> colors;  // the table it is shown in, 256 x RGB
+  bool local = false;           // its own table
+  int delay = -1;               // hundredths of a second; -1: no control block
+};
+struct GifAnimation {
+  bool ok = false;
+  std::string signature;  // GIF87a or GIF89a
+  int width = 0, height = 0;
+  int loops = -1;  // the NETSCAPE2.0 loop count, -1 when there is none
+  std::vector<GifFrame> frames;
+};
+GifAnimation readAnimation(const std::string& path);
+
 // The parameters a PNG carries in its text chunks.
 zx::cli::Parameters pngparameters(const zxtest::IndexedPng& png);
 

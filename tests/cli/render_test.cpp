@@ -73,20 +73,77 @@ const Typed kTyped[] = {
     {"e", "107h", 'e', {"", "", "", "", "", "", "64"}, true, true, 1},
 };
 
-TEST(RenderCommandTest, APngShowsWhatTheInteractiveProgramShows) {
+TEST(RenderCommandTest, TheGifIsTheSavesAndThePngShowsTheScreen) {
   for (const Typed& t : kTyped) {
     const auto run = zxtest::runZorpinex(keysof(t));
     ASSERT_EQ(run.status, 0) << t.mode << run.err;
+    const auto saved = zxtest::readGif(run.dir + "/zorpin01.gif");
     const auto screen = zxtest::readPng(run.dir + "/screen.png");
-    ASSERT_TRUE(screen.ok) << t.mode;
-    const auto r = render(run.dir, argsof(t, "cli.png"));
+    ASSERT_TRUE(saved.ok && screen.ok) << t.mode;
+    auto r = render(run.dir, argsof(t, "cli.gif"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const auto png = zxtest::readPng(run.dir + "/cli.png");
+    EXPECT_TRUE(readFile(run.dir + "/cli.gif") == readFile(run.dir + "/zorpin01.gif")) << t.mode;
+    r = render(run.dir, argsof(t, "cli.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The PNG has the GIF's pixels and colours (6 bits scaled to 8 as the
+    // screen shows them), and looks as the screen did.
+    const auto png = zxtest::readIndexedPng(run.dir + "/cli.png");
     ASSERT_TRUE(png.ok);
-    EXPECT_EQ(png.width, screen.width) << t.mode;
-    EXPECT_EQ(png.height, screen.height) << t.mode;
-    EXPECT_TRUE(png.rgb == screen.rgb) << t.mode;
+    EXPECT_TRUE(png.pixels == saved.pixels) << t.mode;
+    ASSERT_EQ(png.palette.size(), 768u);
+    for (size_t i = 0; i < 768; ++i)
+      EXPECT_EQ(png.palette[i], zx::cli::eightbits(uint8_t(saved.colors[i] / 4))) << t.mode << " " << i;
+    EXPECT_TRUE(zxtest::readPng(run.dir + "/cli.png").rgb == screen.rgb) << t.mode;
+  }
+}
+
+TEST(RenderCommandTest, ASweepAnimationLoopsItsFramesWithTheirDelay) {
+  const std::string dir = zxtest::makeScratchDir();
+  const std::vector<std::string> sweep = {"--frames", "3", "--vary", "h=0.5:0.7", "--vary", "cycle=1:41",
+                                          "--size", "64x48", "--quiet"};
+  auto a = sweep;
+  a.insert(a.end(), {"--delay", "120", "-o", "anim.gif"});
+  ASSERT_EQ(render(dir, a).status, 0);
+  a = sweep;
+  a.insert(a.end(), {"-o", "still-%d.gif"});
+  ASSERT_EQ(render(dir, a).status, 0);
+  const auto anim = readAnimation(dir + "/anim.gif");
+  ASSERT_TRUE(anim.ok);
+  EXPECT_EQ(anim.signature, "GIF89a");
+  EXPECT_EQ(anim.loops, 0);  // for ever
+  ASSERT_EQ(anim.frames.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    const auto still = zxtest::readGif(dir + "/still-" + std::to_string(k) + ".gif");
+    ASSERT_TRUE(still.ok);
+    EXPECT_EQ(still.bytes[4], '7');  // a still is as the save writes it
+    EXPECT_TRUE(anim.frames[k].pixels == still.pixels) << k;
+    EXPECT_TRUE(anim.frames[k].colors == still.colors) << k;
+    EXPECT_EQ(anim.frames[k].delay, 12);
+    EXPECT_EQ(anim.frames[k].local, k > 0);  // the cycling moves the colours
+  }
+}
+
+TEST(RenderCommandTest, TheCycleAnimationIsOnePictureInATurnOfItsColours) {
+  const std::string dir = zxtest::makeScratchDir();
+  auto r = render(dir, {"--cycle-animation", "--cycle", "11", "--palette", "b", "--size", "80x60", "--quiet",
+                        "-o", "cycle.gif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(render(dir, {"--palette", "b", "--size", "80x60", "--quiet", "-o", "still.gif"}).status, 0);
+  const auto anim = readAnimation(dir + "/cycle.gif");
+  const auto still = zxtest::readGif(dir + "/still.gif");
+  ASSERT_TRUE(anim.ok && still.ok);
+  ASSERT_EQ(anim.frames.size(), 255u);
+  EXPECT_EQ(anim.loops, 0);
+  for (int x = 0; x < 255; ++x) {
+    const auto& f = anim.frames[size_t(x)];
+    EXPECT_TRUE(f.pixels == still.pixels) << x;
+    EXPECT_EQ(f.delay, 10);  // the program's own 100 ms a frame
+    // Eleven frames shown leave the tenth rotation; the animation goes on from there.
+    const auto c = zx::cli::cycledcolours(1, (10 + x) % 255);
+    std::vector<uint8_t> want(768);
+    for (size_t i = 0; i < 768; ++i) want[i] = uint8_t(c[i] << 2);
+    EXPECT_TRUE(f.colors == want) << x;
   }
 }
 
@@ -262,18 +319,23 @@ TEST(RenderCommandTest, AWidePictureTakesMemoryByItsWidthAndEqualsItAtOnce) {
 }
 
 TEST(RenderCommandTest, AFailedWriteLeavesNoFileUnderTheNameNorATemporaryOne) {
-  const std::string dir = zxtest::makeScratchDir();
-  auto r = render(dir, {"--size", "1500x1500", "--quiet", "-o", "big.png"}, 100000);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(lines(r.err), 1) << r.err;
-  EXPECT_NE(r.err.find("cannot write big.png: File too large"), std::string::npos) << r.err;
-  EXPECT_EQ(entries(dir), std::vector<std::string>{});
-  // An existing file that --force was to replace is left as it was.
-  std::ofstream(dir + "/big.png") << "keep";
-  r = render(dir, {"--size", "1500x1500", "--force", "--quiet", "-o", "big.png"}, 100000);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(readFile(dir + "/big.png"), "keep");
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"big.png"});
+  for (const std::string name : {"big.png", "big.gif", "anim.gif"}) {
+    const std::string dir = zxtest::makeScratchDir();
+    std::vector<std::string> args = {"--size", "1500x1500", "--quiet", "-o", name};
+    if (name == "anim.gif") args.insert(args.end(), {"--frames", "2"});
+    auto r = render(dir, args, 100000);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + name + ": File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{}) << name;
+    // An existing file that --force was to replace is left as it was.
+    std::ofstream(dir + "/" + name) << "keep";
+    args.push_back("--force");
+    r = render(dir, args, 100000);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(readFile(dir + "/" + name), "keep");
+    EXPECT_EQ(entries(dir), std::vector<std::string>{name});
+  }
 }
 
 TEST(RenderCommandTest, AFullFileSystemLeavesNoFile) {
