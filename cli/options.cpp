@@ -177,8 +177,10 @@ Output:
                      numbered files; a .gif name without one, an animated GIF
   --force            replaces existing files (default: never)
   --skip-existing    leaves frames whose file exists, renders the rest
-  --first K          from frame K, counted from 0 (default 0)
-  --last K           up to frame K (default the last)
+  --first K          from frame K, counted from 0, up to the last frame
+                     (default 0)
+  --last K           up to frame K, from --first to the last frame
+                     (default the last)
   --shard K/N        only frames K, K + N, K + 2N, ..., 0 <= K < N
                      (default 0/1: all)
   --threads N        worker threads, 0 to 1024 (default 0: one per core)

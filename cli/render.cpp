@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -38,6 +39,18 @@ std::string lowercase(std::string s) {
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The folder a file goes to must be there and writable before anything is
+// rendered for it.
+void checkfolder(const std::string& path, std::set<std::string>& checked) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (!checked.insert(dir).second) return;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) badinput("cannot write in " + dir + ": " + std::strerror(ENOTDIR));
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
 }
 
 std::string readtext(const std::string& path) {
@@ -164,7 +177,7 @@ int run(int argc, char** argv) {
     else badinput(o.output + ": unknown extension (use .png or .gif)");
     if (std::string err = checkpattern(o.output, numbered); !err.empty()) badinput(o.output + ": " + err);
   } else if (o.writeparams.empty()) {
-    badinput("no output file (-o FILE)");
+    badinput("no output file (-o FILE; see zorpinex render --help)");
   }
   if (format == Format::gif && (fixed.width > kGifMaxSide || fixed.height > kGifMaxSide))
     badinput("size " + valuetext(fixed, "size") + " is over the GIF limit of 65535");
@@ -207,6 +220,10 @@ int run(int argc, char** argv) {
     }
     todo.push_back(std::move(j));
   }
+
+  std::set<std::string> folders;
+  if (writeparams) checkfolder(o.writeparams, folders);
+  for (const auto& j : todo) checkfolder(j.name, folders);
 
   std::vector<int> rendered;
   for (const auto& j : todo) rendered.insert(rendered.end(), j.frames.begin(), j.frames.end());

@@ -386,7 +386,7 @@ TEST(RenderCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {{"--mode", "12h", "-o", "a.png"}, "'12h' is not one of 13h, 101h"},
       {{"-o", "a.bmp"}, "a.bmp: unknown extension (use .png or .gif)"},
       {{"-o", "a%s.png"}, "a%s.png: a % in the file name must be"},
-      {{}, "no output file (-o FILE)"},
+      {{}, "no output file (-o FILE"},
       {{"--params", "missing.txt", "-o", "a.png"}, "cannot read missing.txt: No such file or directory"},
       {{"--params", "bad.txt", "-o", "a.png"}, "bad.txt: line 2: unknown name 'hue'"},
       {{"--from", "plain.png", "-o", "a.png"}, "plain.png has no zorpinex parameters"},
@@ -406,6 +406,8 @@ TEST(RenderCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {{"--force", "--skip-existing", "-o", "a.png"}, "give --force or --skip-existing, not both"},
       {{"-o", "taken.png"}, "taken.png exists (use --force to replace it"},
       {{"--frames", "2", "-o", "a%d.png", "--write-params", "bad.txt"}, "bad.txt exists"},
+      {{"-o", "no/such/a.png"}, "cannot write in no/such: No such file or directory"},
+      {{"--write-params", "taken.png/p.txt"}, "cannot write in taken.png: Not a directory"},
   };
   for (const auto& c : cases) {
     auto r = render(dir, c.args);
