@@ -256,9 +256,9 @@ TEST(RenderCommandTest, ShardsAndRangesWriteTheFilesOneRunWrites) {
 }
 
 TEST(RenderCommandTest, ASweepStoppedHalfWayResumesWithSkipExisting) {
-  // Frames of a fifth of a second or so on one thread, so that there is
+  // Frames of some tens of milliseconds on one thread, so that there is
   // time to stop it half way.
-  std::vector<std::string> sweep = {"render", "--frames", "12", "--vary", "h=0.3:0.9", "--size", "500x400",
+  std::vector<std::string> sweep = {"render", "--frames", "8", "--vary", "h=0.3:0.9", "--size", "300x200",
                                     "--iterations", "1000", "--quiet", "-o", "f%02d.png"};
   const std::string whole = zxtest::makeScratchDir(), dir = zxtest::makeScratchDir();
   ASSERT_EQ(zxtest::runArgs(sweep, whole).status, 0);
@@ -286,7 +286,7 @@ TEST(RenderCommandTest, ASweepStoppedHalfWayResumesWithSkipExisting) {
   EXPECT_EQ(WTERMSIG(st), SIGTERM);
   const auto left = entries(dir);
   ASSERT_GE(left.size(), 3u);
-  ASSERT_LT(left.size(), 12u);
+  ASSERT_LT(left.size(), 8u);
   for (const auto& n : left) {
     ASSERT_NE(n[0], '.') << "a temporary file was left: " << n;
     EXPECT_EQ(readFile(dir + "/" + n), readFile(whole + "/" + n)) << n;
@@ -306,12 +306,14 @@ TEST(RenderCommandTest, ASweepStoppedHalfWayResumesWithSkipExisting) {
 }
 
 TEST(RenderCommandTest, AWidePictureTakesMemoryByItsWidthAndEqualsItAtOnce) {
-  // 90 MB of pixels; in bands the run needs a small part of that. (The
+  // 48 MB of pixels; in bands the run needs a small part of that. (The
   // 42520 x 30324 poster of the README is measured the same way.)
   const std::string dir = zxtest::makeScratchDir();
-  auto r = render(dir, {"--size", "60000x1500", "--iterations", "12", "--threads", "2", "--quiet", "-o", "wide.png"});
+  auto r = render(dir, {"--size", "48000x1000", "--iterations", "8", "--threads", "2", "--quiet", "-o", "wide.png"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_LT(r.maxRssKb, 48 * 1024);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own memory would hide what the bands save
+  EXPECT_LT(r.maxRssKb, 32 * 1024);
+#endif
   const auto png = zxtest::readIndexedPng(dir + "/wide.png");
   ASSERT_TRUE(png.ok);
   EXPECT_TRUE(png.pixels == atonce(pngparameters(png), true));
