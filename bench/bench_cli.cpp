@@ -27,9 +27,14 @@
 #include "cli/parameters.h"
 #include "cli/pngfile.h"
 #include "engine/engine.h"
-#include "reference.h"
+#include "bench/benchkit.h"
+#include "tests/support/plainloop.h"
 
 namespace {
+
+using zxbench::median;
+using zxbench::refcolumns;
+using zxbench::seconds;
 
 // The renderer alone, all threads, colours dropped as they come.
 double renderonly(const zx::render::PictureSpec& spec, int threads) {
@@ -94,7 +99,10 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
   }
   const zx::render::PictureSpec spec = zx::cli::specof(p);
-  const Picture pic = zx::render::prepare(spec);
+  const zx::render::Picture pic = zx::render::prepare(spec);
+  zxtest::PictureParams q;  // the same picture for the plain loop: the form's example
+  q.xres = p.width;
+  q.yres = p.height;
   const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
   std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,
               p.height, spec.iterations, all, double(bandbytes) / 1048576, zx::cli::bandrows(spec, bandbytes), reps);
@@ -104,7 +112,7 @@ int main(int argc, char** argv) {
   std::vector<uint64_t> parts(size_t(all), 0);
   {
     std::vector<std::thread> ts;
-    for (int t = 0; t < all; ++t) ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(pic, t, all, ref.data()); });
+    for (int t = 0; t < all; ++t) ts.emplace_back([&, t] { parts[size_t(t)] = refcolumns(q, t, all, ref.data()); });
     for (auto& t : ts) t.join();
   }
   uint64_t steps = 0;
@@ -128,7 +136,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> sub(pixels);
     const double perstep = best([&](int attempt) {
       const double t0 = seconds();
-      const uint64_t n = refcolumns(pic, (rep * 2 + attempt) % stride, stride, sub.data());
+      const uint64_t n = refcolumns(q, (rep * 2 + attempt) % stride, stride, sub.data());
       return (seconds() - t0) / double(n);
     });
     const double reference = 1 / perstep;

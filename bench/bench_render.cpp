@@ -58,20 +58,8 @@ zxtest::PictureParams paramsfor(const Case& k) {
 
 Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::specof(q)); }
 
-// The plain loop over every stride-th column from c0, columns first, each
-// from row 0 up (the layout the renderer hands back); returns its steps.
-uint64_t refcolumns(const zxtest::PictureParams& q, int c0, int stride, uint8_t* img) {
-  uint64_t steps = 0;
-  for (int c = c0; c < q.xres; c += stride)
-    for (int r = 0; r < q.yres; ++r) {
-      const zxtest::PlainPixel px = zxtest::plainPixel(q, c, r);
-      img[size_t(c) * q.yres + r] = uint8_t(px.colour);
-      steps += px.steps;
-    }
-  return steps;
-}
-
 using zxbench::median;
+using zxbench::refcolumns;
 using zxbench::seconds;
 
 // The renderer's whole picture into a plain buffer, through the same

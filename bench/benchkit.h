@@ -3,6 +3,8 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/picture.h"
@@ -18,6 +20,19 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The plain loop over every stride-th column from c0, columns first, each
+// from row 0 up (the layout the renderer hands back); returns its steps.
+inline uint64_t refcolumns(const zxtest::PictureParams& q, int c0, int stride, uint8_t* img) {
+  uint64_t steps = 0;
+  for (int c = c0; c < q.xres; c += stride)
+    for (int r = 0; r < q.yres; ++r) {
+      const zxtest::PlainPixel px = zxtest::plainPixel(q, c, r);
+      img[size_t(c) * q.yres + r] = uint8_t(px.colour);
+      steps += px.steps;
+    }
+  return steps;
 }
 
 inline zx::render::PictureSpec specof(const zxtest::PictureParams& q) {

@@ -52,7 +52,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       continue;
     }
     const std::string bare = name.compare(0, 2, "--") == 0 ? name.substr(2) : name;
-    const bool known = isparameteroption(bare) || name == "-o" || name == "--output" || name == "--params" ||
+    const bool known = isparameteroption(bare) || name == "-o" || name == "--params" ||
                        name == "--from" || name == "--write-params" || name == "--frames" ||
                        name == "--vary" || name == "--delay" || name == "--shard" || name == "--first" ||
                        name == "--last" || name == "--threads";
@@ -67,7 +67,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       Parameters scratch = defaultparameters();
       if (std::string bad = setparameter(scratch, bare, value); !bad.empty()) return name + ": " + bad;
       o.set.emplace_back(bare, value);
-    } else if (name == "-o" || name == "--output") {
+    } else if (name == "-o") {
       if (value.empty()) return name + " needs a file name";
       o.output = value;
     } else if (name == "--params") {
@@ -171,7 +171,7 @@ Sweeps and animations:
                      share one image and differ in their colours
 
 Output:
-  -o, --output FILE  .png: indexed, with the parameters in text chunks;
+  -o FILE            .png: indexed, with the parameters in text chunks;
                      .gif: as the program saves it. With several frames a
                      name with %d or %04d (%% is a percent sign) writes
                      numbered files; a .gif name without one, an animated GIF

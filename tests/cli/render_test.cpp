@@ -439,7 +439,7 @@ TEST(RenderCommandTest, HelpListsEveryOptionWithItsDefault) {
     EXPECT_NE(r.out.substr(at, next - at).find("default"), std::string::npos) << o;
   }
   for (const char* o : {"--icx", "--icy", "--tsx", "--tsy", "--mode", "--params", "--from", "--write-params",
-                        "--vary", "--cycle-animation", "-o, --output", "--force", "--skip-existing", "--quiet",
+                        "--vary", "--cycle-animation", "-o FILE", "--force", "--skip-existing", "--quiet",
                         "--help"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
