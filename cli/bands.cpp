@@ -39,9 +39,9 @@ class Workers {
     for (auto& t : threads_) t.join();
   }
 
-  // Computes pic's columns into buf (column after column, each pic.yres
-  // rows from the bottom). Every interval, and at the end, tells done the
-  // pixels computed since; stops early when stop() says so.
+  // Computes pic's pixels into buf, rows from the top, pic.xres each.
+  // Every interval, and at the end, tells done the pixels computed since;
+  // stops early when stop() says so.
   template <class Done, class Stop>
   void band(const render::Picture& pic, uint8_t* buf, Done&& done, Stop&& stop) {
     const int chunk = std::max(1, std::min(kChunkPixels / std::max(pic.yres, 1), pic.xres / (4 * int(threads_.size()))));
@@ -80,6 +80,7 @@ class Workers {
   static constexpr auto kReportEvery = std::chrono::milliseconds(50);
 
   void work() {
+    std::vector<uint8_t> scratch;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -94,11 +95,21 @@ class Workers {
       // A chunk is taken only while this band is still the current one: a
       // worker that wakes after its band was finished by the others must
       // not take the next band's chunks for it.
+      const size_t rows = size_t(pic.yres), width = size_t(pic.xres);
       for (uint64_t v = next_.load();;) {
         if (v >> 32 != seen || (v & kIndex) >= uint64_t(chunks)) break;
         if (!next_.compare_exchange_weak(v, v + 1)) continue;
         const int c0 = int(v & kIndex) * chunk, c1 = std::min(pic.xres, c0 + chunk);
-        render::computecolumns(pic, c0, c1, buf + size_t(c0) * size_t(pic.yres), path_);
+        // Columns come from the bottom up; the band holds rows from the top.
+        // Turning the few columns of a chunk round here, while they are in
+        // this core's cache, spares the encoder a pass across the band.
+        scratch.resize(size_t(c1 - c0) * rows);
+        render::computecolumns(pic, c0, c1, scratch.data(), path_);
+        for (size_t r = 0; r < rows; ++r) {
+          uint8_t* to = buf + (rows - 1 - r) * width + size_t(c0);
+          const uint8_t* from = scratch.data() + r;
+          for (int c = 0; c < c1 - c0; ++c) to[c] = from[size_t(c) * rows];
+        }
         pixels_.fetch_add((long long)(c1 - c0) * pic.yres);
         v = next_.load();
       }
@@ -170,7 +181,6 @@ class Encoder {
   };
 
   void run() {
-    std::vector<uint8_t> row(static_cast<size_t>(width_));
     int which = 0;
     for (;;) {
       Buffer* b;
@@ -181,14 +191,7 @@ class Encoder {
         b = &bufs_[which];
       }
       try {
-        // The band holds columns, each from its lowest row up; rows go out
-        // from the top.
-        const size_t rows = size_t(b->rows);
-        for (size_t r = rows; r-- > 0;) {
-          const uint8_t* from = b->pixels.data() + r;
-          for (size_t c = 0; c < size_t(width_); ++c) row[c] = from[c * rows];
-          put_(row.data());
-        }
+        for (int r = 0; r < b->rows; ++r) put_(b->pixels.data() + size_t(r) * size_t(width_));
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
