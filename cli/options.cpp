@@ -4,13 +4,6 @@
 
 namespace zx::cli {
 
-namespace {
-
-// The parameters' own options: --NAME VALUE for every name of the set.
-bool isparameteroption(const std::string& name) { return isparametername(name); }
-
-}  // namespace
-
 std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   bool sizegiven = false, modegiven = false, firstgiven = false, lastgiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -51,15 +44,16 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       else o.cycleanimation = true;
       continue;
     }
+    // The parameters' own options: --NAME VALUE for every name of the set.
     const std::string bare = name.compare(0, 2, "--") == 0 ? name.substr(2) : name;
-    const bool known = isparameteroption(bare) || name == "-o" || name == "--params" ||
+    const bool known = isparametername(bare) || name == "-o" || name == "--params" ||
                        name == "--from" || name == "--write-params" || name == "--frames" ||
                        name == "--vary" || name == "--delay" || name == "--shard" || name == "--first" ||
                        name == "--last" || name == "--threads";
     if (!known) return "unknown option " + name + " (see zorpinex render --help)";
     if (!takevalue()) return name + " needs a value";
     std::string err;
-    if (isparameteroption(bare)) {
+    if (isparametername(bare)) {
       if (bare == "size") sizegiven = true;
       if (bare == "mode") modegiven = true;
       if (sizegiven && modegiven) return "give --size or --mode, not both";

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a
 # bounded time: the key-script parser, the float field editor, the GIF
-# encoder. Corpora grow in build-fuzz/corpus/, crashes land in build-fuzz/.
+# encoder, the text `zorpinex render` reads. Corpora grow in
+# build-fuzz/corpus/, crashes land in build-fuzz/.
 #   scripts/fuzz.sh [SECONDS_EACH]     (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +12,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif
-for t in keyscript floatinput gif; do
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_keyscript fuzz_floatinput fuzz_gif fuzz_rendertext
+for t in keyscript floatinput gif rendertext; do
   # Absolute paths: a target may change its working directory (the GIF
   # target writes its files in a scratch directory).
   corpus=$PWD/build-fuzz/corpus/$t
