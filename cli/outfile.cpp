@@ -20,6 +20,7 @@ namespace {
 // written at a time.
 char g_temp[4096];
 volatile sig_atomic_t g_havetemp = 0;
+volatile sig_atomic_t g_lineopen = 0;
 
 void settemp(const std::string& path) {
   g_havetemp = 0;
@@ -33,6 +34,8 @@ void cleartemp() { g_havetemp = 0; }
 
 void onsignal(int sig) {
   if (g_havetemp) ::unlink(g_temp);
+  if (g_lineopen && ::write(2, "\n", 1) < 0) {
+  }
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -46,6 +49,8 @@ mode_t creationmode() {
 std::string why() { return std::strerror(errno); }
 
 }  // namespace
+
+void setlineopen(bool open) { g_lineopen = open; }
 
 void installsignalcleanup() {
   struct sigaction sa {};

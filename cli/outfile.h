@@ -34,5 +34,9 @@ class OutFile {
 // Terminating signals remove the file being written before the process
 // ends by them; a file-size limit makes writes fail instead of ending it.
 void installsignalcleanup();
+// A progress line is on the terminal without its line break: a signal
+// ends the line before the process goes, so the shell's prompt starts on
+// a line of its own.
+void setlineopen(bool open);
 
 }  // namespace zx::cli

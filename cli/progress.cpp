@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/outfile.h"
+
 namespace zx::cli {
 
 namespace {
@@ -28,6 +30,15 @@ std::string Progress::line(int k, int index, int frames, double fraction, double
   std::snprintf(buf, sizeof buf, "frame %d (%d/%d)  %3d%%  %.1f Mpixel/s  %s", k, index, frames,
                 int(std::floor(fraction * 100)), pixelspersecond / 1e6, left.c_str());
   return buf;
+}
+
+Progress::~Progress() {
+  // Ended by an error: the message that follows gets a line of its own.
+  if (drawn_ && !finished_) {
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    setlineopen(false);
+  }
 }
 
 void Progress::frame(int k, int index) {
@@ -57,13 +68,16 @@ void Progress::draw(bool force) {
   width_ = w;
   std::fprintf(out_, "\r%s", s.c_str());
   std::fflush(out_);
+  setlineopen(true);
 }
 
 void Progress::finish() {
+  finished_ = true;
   if (!enabled_ || !drawn_) return;
   draw(true);
   std::fputc('\n', out_);
   std::fflush(out_);
+  setlineopen(false);
 }
 
 }  // namespace zx::cli

@@ -11,6 +11,9 @@ class Progress {
  public:
   // enabled: standard error is a terminal and --quiet was not given.
   Progress(bool enabled, long long totalpixels, int frames, FILE* out = stderr);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   // Frame number k, the index-th of this run's frames (from 1).
   void frame(int k, int index);
   void add(long long pixels);
@@ -30,7 +33,7 @@ class Progress {
   int frames_, k_ = 0, index_ = 0;
   std::chrono::steady_clock::time_point start_, last_;
   size_t width_ = 0;  // of the line drawn last, to blank what is left of it
-  bool drawn_ = false;
+  bool drawn_ = false, finished_ = false;
 };
 
 }  // namespace zx::cli
