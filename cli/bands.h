@@ -15,7 +15,7 @@ namespace zx::cli {
 // row); a tall picture has at least kMinBands bands of at least
 // kMinBandRows rows.
 constexpr size_t kBandBytes = size_t(8) << 20;
-constexpr size_t kMinBands = 16;
+constexpr size_t kMinBands = 32;
 constexpr size_t kMinBandRows = 64;
 
 struct BandSettings {

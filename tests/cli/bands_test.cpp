@@ -70,8 +70,8 @@ TEST(BandsTest, BandsAreBoundedByTheirBytesNotTheArea) {
   } cases[] = {
       {42520, 30324, int(kBandBytes / 42520)},  // the band size bounds it
       {10000000, 100, 1},                        // a row is more than a band: one at a time
-      {8192, 6144, 384},                         // a sixteenth of the height
-      {640, 480, 64},                            // but not fewer rows than this
+      {8192, 6144, 192},                         // a thirty-second of the height
+      {4096, 1024, 64},                          // but not fewer rows than this
       {10, 10, 10},                              // one band
   };
   for (const auto& c : cases) {
