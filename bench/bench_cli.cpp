@@ -37,11 +37,11 @@ using zxbench::refcolumns;
 using zxbench::seconds;
 
 // The renderer alone, all threads, colours dropped as they come.
-double renderonly(const zx::render::PictureSpec& spec, int threads) {
+double renderonly(const zx::render::PictureSpec& desc, int threads) {
   zx::render::RenderSettings rs;
   rs.threads = threads;
   const double t0 = seconds();
-  zx::render::renderpicture(spec, rs, [](int, const uint8_t* c) {
+  zx::render::renderpicture(desc, rs, [](int, const uint8_t* c) {
     benchmark::DoNotOptimize(c);
     return true;
   });
@@ -50,12 +50,12 @@ double renderonly(const zx::render::PictureSpec& spec, int threads) {
 
 // The command's bands and workers without any encoding: what the PNG path
 // would take if encoding cost nothing.
-double bandsonly(const zx::render::PictureSpec& spec, int threads, size_t bandbytes) {
+double bandsonly(const zx::render::PictureSpec& desc, int threads, size_t bandbytes) {
   zx::cli::BandSettings bands;
   bands.threads = threads;
   bands.bandbytes = bandbytes;
   const double t0 = seconds();
-  zx::cli::renderrows(spec, bands, [](const uint8_t* row) { benchmark::DoNotOptimize(row); }, [](long long) {});
+  zx::cli::renderrows(desc, bands, [](const uint8_t* row) { benchmark::DoNotOptimize(row); }, [](long long) {});
   return seconds() - t0;
 }
 
@@ -70,7 +70,7 @@ double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const 
   zx::cli::OutFile file(out, true);
   zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
   zx::cli::renderrows(
-      zx::cli::specof(p), bands,
+      zx::cli::descriptionof(p), bands,
       [&](const uint8_t* row) {
         png.row(row);
         if (pixels) pixels->insert(pixels->end(), row, row + p.width);
@@ -98,14 +98,14 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--band-mib")) bandbytes = size_t(std::atof(argv[i + 1]) * 1048576);
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
   }
-  const zx::render::PictureSpec spec = zx::cli::specof(p);
-  const zx::render::Picture pic = zx::render::prepare(spec);
+  const zx::render::PictureSpec desc = zx::cli::descriptionof(p);
+  const zx::render::Picture pic = zx::render::prepare(desc);
   zxtest::PictureParams q;  // the same picture for the plain loop: the form's example
   q.xres = p.width;
   q.yres = p.height;
   const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
   std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,
-              p.height, spec.iterations, all, double(bandbytes) / 1048576, zx::cli::bandrows(spec, bandbytes), reps);
+              p.height, desc.iterations, all, double(bandbytes) / 1048576, zx::cli::bandrows(desc, bandbytes), reps);
 
   // Reference colours (columns from the bottom) and step count, every core.
   std::vector<uint8_t> ref(pixels);
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
       return (seconds() - t0) / double(n);
     });
     const double reference = 1 / perstep;
-    const double own = double(steps) / best([&](int) { return renderonly(spec, all); });
-    const double bands = double(steps) / best([&](int) { return bandsonly(spec, all, bandbytes); });
+    const double own = double(steps) / best([&](int) { return renderonly(desc, all); });
+    const double bands = double(steps) / best([&](int) { return bandsonly(desc, all, bandbytes); });
     const double png = double(steps) / best([&](int) { return topng(p, all, bandbytes, out, nullptr); });
     rref.push_back(reference);
     rown.push_back(own);

@@ -11,12 +11,12 @@
 
 namespace zx::cli {
 
-int bandrows(const render::PictureSpec& spec, size_t bandbytes) {
-  const size_t height = size_t(std::max(spec.height, 1));
+int bandrows(const render::PictureSpec& desc, size_t bandbytes) {
+  const size_t height = size_t(std::max(desc.height, 1));
   // The last band is encoded after the computing has ended; a picture in
   // many bands keeps that tail short.
   const size_t share = (height + kMinBands - 1) / kMinBands;
-  const size_t rows = std::min(bandbytes / size_t(std::max(spec.width, 1)), std::max<size_t>(share, kMinBandRows));
+  const size_t rows = std::min(bandbytes / size_t(std::max(desc.width, 1)), std::max<size_t>(share, kMinBandRows));
   return int(std::clamp<size_t>(rows, 1, height));
 }
 
@@ -223,21 +223,21 @@ class Encoder {
 
 }  // namespace
 
-void renderrows(const render::PictureSpec& spec, const BandSettings& settings,
+void renderrows(const render::PictureSpec& desc, const BandSettings& settings,
                 const std::function<void(const uint8_t* row)>& put,
                 const std::function<void(long long pixels)>& done) {
-  if (spec.width <= 0 || spec.height <= 0) return;
-  const int band = bandrows(spec, settings.bandbytes);
-  Encoder encoder(size_t(band) * size_t(spec.width), spec.width, put);
+  if (desc.width <= 0 || desc.height <= 0) return;
+  const int band = bandrows(desc, settings.bandbytes);
+  Encoder encoder(size_t(band) * size_t(desc.width), desc.width, put);
   Workers workers(settings.threads, settings.path);
   // Bands from the top of the picture down; row 0 of the picture is the bottom.
-  for (int top = spec.height; top > 0; top -= band) {
+  for (int top = desc.height; top > 0; top -= band) {
     uint8_t* buf = encoder.claim();
     if (!buf) break;
     render::RenderSettings rs;
     rs.firstrow = std::max(0, top - band);
     rs.rows = top - rs.firstrow;
-    workers.band(render::prepare(spec, rs), buf, done, [&] { return encoder.failed(); });
+    workers.band(render::prepare(desc, rs), buf, done, [&] { return encoder.failed(); });
     encoder.hand(rs.rows);
   }
   encoder.drain();

@@ -25,13 +25,13 @@ struct BandSettings {
 };
 
 // Rows in each band for a picture of this size.
-int bandrows(const render::PictureSpec& spec, size_t bandbytes);
+int bandrows(const render::PictureSpec& desc, size_t bandbytes);
 
 // put(row) gets each row, width colour indices from the left, the top row
 // first, on the encoding thread. done(pixels) is told, on the calling
 // thread, of each column computed. An exception from put or done ends the
 // picture and is thrown here once no thread is left running.
-void renderrows(const render::PictureSpec& spec, const BandSettings& settings,
+void renderrows(const render::PictureSpec& desc, const BandSettings& settings,
                 const std::function<void(const uint8_t* row)>& put,
                 const std::function<void(long long pixels)>& done);
 

@@ -194,7 +194,7 @@ Parameters corrected(const Parameters& in, std::vector<std::string>* notes) {
   return p;
 }
 
-render::PictureSpec specof(const Parameters& p) {
+render::PictureSpec descriptionof(const Parameters& p) {
   render::PictureSpec s;
   s.xcorner = p.xcorner;
   s.xside = p.xside;

@@ -50,7 +50,7 @@ Parameters corrected(const Parameters& p, std::vector<std::string>* notes);
 
 // The picture the engine computes; the target set is drawn when all three of
 // its values are above 0, with the invariant-circle colouring only.
-render::PictureSpec specof(const Parameters& p);
+render::PictureSpec descriptionof(const Parameters& p);
 
 // A value as it is written: the shortest text that reads back as the same
 // number.
