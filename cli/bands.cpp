@@ -1,5 +1,7 @@
 #include "cli/bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -80,6 +82,12 @@ class Workers {
   static constexpr auto kReportEvery = std::chrono::milliseconds(50);
 
   void work() {
+    // Batch threads: the encoding thread, when it wakes, does not queue
+    // behind a machine full of workers.
+#ifdef SCHED_BATCH
+    const sched_param batch{};
+    sched_setscheduler(0, SCHED_BATCH, &batch);  // this thread only; a refusal changes nothing
+#endif
     std::vector<uint8_t> scratch;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
