@@ -138,6 +138,8 @@ ParseResult parseHostOptions(int argc, char** argv) {
 
 std::string usageText() {
   return "usage: zorpinex [host options] [g]\n"
+         "       zorpinex render [options] -o FILE   (pictures without the keyboard;\n"
+         "                    zorpinex render --help lists its options)\n"
          "  g                 save pictures reading pixels through the video BIOS\n"
          "host options:\n"
          "  --headless        no window: keys from a script, virtual time\n"
