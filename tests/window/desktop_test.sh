@@ -118,7 +118,11 @@ geometry() {
 }
 size_is() { [ "$(geometry | cut -d' ' -f3-)" = "$1" ]; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
+# The window opens hidden and is shown at the program's first screen; a key
+# typed before that would go to no window at all.
+viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
 type_key() {
+  poll 60 viewable || fail "the window is not shown"
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool key --clearmodifiers "$@"
 }

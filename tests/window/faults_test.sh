@@ -17,7 +17,7 @@ SHIM=$(realpath "$3")
 DECODE=$(realpath "$4")
 FAREWELL="Thank you for using this program."
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwininfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -97,7 +97,11 @@ start() {
 window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
 name_has() { window_name | grep -qF "$1"; }
 alive() { kill -0 "$ZX_PID" 2>/dev/null; }
+# The window opens hidden and is shown at the program's first screen; a key
+# typed before that would go to no window at all.
+viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
 type_key() {
+  poll 60 viewable || fail "the window is not shown"
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool key --clearmodifiers "$1"
 }
