@@ -311,7 +311,8 @@ TEST(RenderCommandTest, AWidePictureTakesMemoryByItsWidthAndEqualsItAtOnce) {
   const std::string dir = zxtest::makeScratchDir();
   auto r = render(dir, {"--size", "48000x1000", "--iterations", "8", "--threads", "2", "--quiet", "-o", "wide.png"});
   ASSERT_EQ(r.status, 0) << r.err;
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own memory would hide what the bands save
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // (The sanitizers' own memory would hide what the bands save.)
   EXPECT_LT(r.maxRssKb, 32 * 1024);
 #endif
   const auto png = zxtest::readIndexedPng(dir + "/wide.png");
