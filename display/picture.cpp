@@ -11,7 +11,10 @@ namespace zx {
 
 namespace {
 int g_threads = 0;
-}
+void (*g_watch)() = nullptr;
+}  // namespace
+
+void setpicturewatch(void (*watch)()) { g_watch = watch; }
 
 void setrenderthreads(int n) { g_threads = n < 0 ? 0 : n; }
 
@@ -47,6 +50,7 @@ render::PictureSpec currentspec() {
 // the workers hand back colour indices and never see the display.
 void vl() {
   cls(120);
+  if (g_watch) g_watch();
   const render::PictureSpec desc = currentspec();
   render::RenderSettings settings;
   settings.threads = renderthreads();

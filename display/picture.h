@@ -8,6 +8,11 @@ namespace zx {
 void vl();
 void chord();
 
+// Called as every picture begins, with the parameter set as the picture
+// uses it: the web page's entry point turns it into a link to the picture.
+// Null (the default) for none.
+void setpicturewatch(void (*watch)());
+
 // The picture the parameter set describes, at the current xres x yres.
 render::PictureSpec currentspec();
 

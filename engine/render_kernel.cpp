@@ -60,15 +60,33 @@ void columnsscalar(const Picture& pic, int c0, int c1, uint8_t* out) {
 bool pathavailable(Path path) {
   switch (path) {
     case Path::scalar:
+      return true;
+#if defined(__x86_64__) || defined(__i386__)
     case Path::sse2:
       return true;
     case Path::avx2:
       return __builtin_cpu_supports("avx2");
+#else
+    case Path::sse2:
+    case Path::avx2:
+      return false;
+#endif
+    case Path::simd128:
+#ifdef __wasm_simd128__
+      return true;
+#else
+      return false;
+#endif
   }
   return false;
 }
 
-Path fastestpath() { return pathavailable(Path::avx2) ? Path::avx2 : Path::sse2; }
+Path fastestpath() {
+  if (pathavailable(Path::simd128)) return Path::simd128;
+  if (pathavailable(Path::avx2)) return Path::avx2;
+  if (pathavailable(Path::sse2)) return Path::sse2;
+  return Path::scalar;
+}
 
 const char* pathname(Path path) {
   switch (path) {
@@ -78,6 +96,8 @@ const char* pathname(Path path) {
       return "sse2";
     case Path::avx2:
       return "avx2";
+    case Path::simd128:
+      return "simd128";
   }
   return "?";
 }
@@ -104,13 +124,27 @@ void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path)
     case Path::scalar:
       columnsscalar(pic, c0, c1, out);
       return;
+#if defined(__x86_64__) || defined(__i386__)
     case Path::sse2:
       columnssse2(pic, c0, c1, out);
       return;
     case Path::avx2:
       columnsavx2(pic, c0, c1, out);
       return;
+#else
+    case Path::sse2:
+    case Path::avx2:
+      break;
+#endif
+    case Path::simd128:
+#ifdef __wasm_simd128__
+      columnssimd128(pic, c0, c1, out);
+      return;
+#else
+      break;
+#endif
   }
+  columnsscalar(pic, c0, c1, out);
 }
 
 }  // namespace zx::render

@@ -1,7 +1,8 @@
 // The renderer's arithmetic: one picture's parameters fixed once, and the
-// code that turns a run of columns into colour indices. The plain loop, the SSE2 lanes and the
-// AVX2 lanes give the same index for every pixel; the vector code is chosen
-// at run time from what the processor offers.
+// code that turns a run of columns into colour indices. The plain loop,
+// the SSE2 lanes, the AVX2 lanes and the WebAssembly SIMD lanes give the
+// same index for every pixel; the vector code is chosen at run time from what the processor
+// offers (in a web page, SIMD is part of the build).
 #pragma once
 #include <cstdint>
 
@@ -21,7 +22,7 @@ struct Picture {
   double tsx = 0, tsy = 0, tsr2 = 0;
 };
 
-enum class Path { scalar, sse2, avx2 };
+enum class Path { scalar, sse2, avx2, simd128 };
 
 bool pathavailable(Path path);
 Path fastestpath();
@@ -44,5 +45,6 @@ void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path)
 void columnsscalar(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out);
+void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out);
 
 }  // namespace zx::render

@@ -93,17 +93,17 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   alignas(64) double xs[N], ys[N], ss[N], c2[N], t2[N];
   const Disc circle = disc(pic.icx, pic.icy, pic.icr2);
   const Disc target = disc(pic.tsx, pic.tsy, pic.tsr2);
-  long begin[N];  // the step count when the lane's orbit started
+  int64_t begin[N];  // the step count when the lane's orbit started
   int col[N], row[N];
   int first[N];  // the first pass's colour, -1 while it runs
 
   int nextcol = c0, nextrow = 0;
   int running = 0;
-  long steps = 0;  // steps taken by every lane since the start
+  int64_t steps = 0;  // steps taken by every lane since the start
   const int yres = pic.yres;
-  const long iterations = pic.iterations;
-  const long idle = 0x7fffffffffffffffL / 2;
-  long until = idle;  // the step at which the first lane reaches the limit
+  const int64_t iterations = pic.iterations;
+  const int64_t idle = INT64_MAX / 2;  // 64 bits on every target, wasm32 too
+  int64_t until = idle;  // the step at which the first lane reaches the limit
 
   auto start = [&](int i) {
     if (nextcol < c1) {
@@ -134,7 +134,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   // What lane i's orbit did at the step just taken.
   auto report = [&](int i) {
     const double x = xs[i], y = ys[i], size = ss[i];
-    const long n = steps - begin[i];
+    const int64_t n = steps - begin[i];
     const bool escaped = size > kEscapeSize;
     const bool limit = n == iterations;
     if (first[i] < 0) {
@@ -165,7 +165,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       }
     }
     if (done) {
-      out[long(col[i] - c0) * yres + row[i]] = uint8_t(colour);
+      out[size_t(col[i] - c0) * yres + row[i]] = uint8_t(colour);
       --running;
       start(i);
     }

@@ -1,5 +1,7 @@
 #include "pc/cp437.h"
 
+#include <array>
+
 namespace pc {
 
 namespace {
@@ -56,6 +58,20 @@ std::string cp437ToUtf8(uint8_t code) {
     s += char(0x80 | (u & 0x3F));
   }
   return s;
+}
+
+std::optional<uint8_t> unicodeToCp437(char32_t c) {
+  // The control range shows pictures (smileys, arrows) that nobody types
+  // as such; 7Fh is the house, likewise.
+  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
+  static const auto table = [] {
+    std::array<char32_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = cp437ToUnicode(uint8_t(i));
+    return t;
+  }();
+  for (int i = 0x80; i < 256; ++i)
+    if (table[i] == c) return uint8_t(i);
+  return std::nullopt;
 }
 
 }  // namespace pc

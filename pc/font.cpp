@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#else
+#include <cstdio>
+#endif
 
 #include <map>
 #include <vector>
@@ -13,6 +18,18 @@
 namespace pc {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The web page carries its fonts unpacked (the server compresses the page's
+// files anyway), so there is no zlib in that build.
+using gzFile = std::FILE*;
+gzFile gzdopen(int fd, const char* mode) { return fdopen(fd, mode); }
+int gzread(gzFile f, void* buf, unsigned n) {
+  const size_t got = std::fread(buf, 1, n, f);
+  return std::ferror(f) ? -1 : int(got);
+}
+void gzclose(gzFile f) { std::fclose(f); }
+#endif
 
 bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
   // Non-blocking, so that a named pipe cannot hold the start-up; and only a
@@ -180,8 +197,14 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
   return "";
 }
 
+#ifdef __EMSCRIPTEN__
+// Packed into the page when it is built, from the same files.
+std::string defaultFont16Path() { return "/fonts/default8x16.psf"; }
+std::string defaultFont8Path() { return "/fonts/default8x9.psf"; }
+#else
 std::string defaultFont16Path() { return "/usr/share/consolefonts/default8x16.psf.gz"; }
 std::string defaultFont8Path() { return "/usr/share/consolefonts/default8x9.psf.gz"; }
+#endif
 
 std::string loadRomFonts(const std::string& path16, const std::string& path8, RomFonts& fonts) {
   std::string err = loadPsf(path16, 16, fonts.font16.data());

@@ -1,7 +1,5 @@
 #include "host/sdl/keytable.h"
 
-#include <array>
-
 #include "pc/cp437.h"
 #include "pc/keymap.h"
 
@@ -130,20 +128,6 @@ unsigned modsFromSdl(uint16_t m) {
   if (m & KMOD_NUM) out |= kNumLock;
   if (m & KMOD_CAPS) out |= kCapsLock;
   return out;
-}
-
-std::optional<uint8_t> unicodeToCp437(char32_t c) {
-  // The control range shows pictures (smileys, arrows) that nobody types
-  // as such; 7Fh is the house, likewise.
-  if (c >= 0x20 && c < 0x7F) return uint8_t(c);
-  static const auto table = [] {
-    std::array<char32_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = pc::cp437ToUnicode(uint8_t(i));
-    return t;
-  }();
-  for (int i = 0x80; i < 256; ++i)
-    if (table[i] == c) return uint8_t(i);
-  return std::nullopt;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/cp437.h"
 #include "pc/keymap.h"
 
 namespace host {
@@ -29,6 +30,6 @@ uint16_t hostKeyWord(SDL_Scancode key, unsigned mods);
 unsigned modsFromSdl(uint16_t sdlMods);
 
 // The code page 437 code that shows a Unicode character (20h..FFh).
-std::optional<uint8_t> unicodeToCp437(char32_t c);
+using pc::unicodeToCp437;
 
 }  // namespace host

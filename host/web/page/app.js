@@ -1,0 +1,261 @@
+// The page around the program: loads the build this page can run (worker
+// threads when it is cross-origin isolated, else one thread), presents the
+// virtual screen, passes keys, plays the speaker, offers saves, screenshots
+// and links, and shows pictures shared as links.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const screen = $('screen');   // the virtual screen at its own resolution
+  const view = $('view');       // what the page shows of it
+  const stage = $('stage');
+  const status = $('status');
+  const screenCtx = screen.getContext('2d');
+  const viewCtx = view.getContext('2d');
+  const sharp = document.createElement('canvas');
+  const sharpCtx = sharp.getContext('2d');
+
+  // What tests and the benchmark read.
+  const page = (window.zxPage = {
+    threaded: self.crossOriginIsolated === true && typeof SharedArrayBuffer !== 'undefined',
+    waiting: false, waitSeq: 0, pictures: 0, pictureDone: false,
+    ended: false, status: null, printed: '', saves: [], errors: [],
+    firstFrameMs: null, viewMs: null, module: null,
+  });
+
+  let M = null;
+  let mode = 'none';   // 'view' (a linked picture), 'program', 'ended'
+  let link = '';       // query of the latest picture
+  let ended = null;    // resolves the running program's end
+
+  // The window's rule: the screen fills the largest 4:3 rectangle, blown up
+  // by whole multiples without smoothing, then one smooth step to the size.
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const ow = Math.floor(stage.clientWidth * dpr), oh = Math.floor(stage.clientHeight * dpr);
+    let rw, rh;
+    if (mode === 'view') {  // a linked picture is shown full size
+      rw = screen.width; rh = screen.height;
+    } else if (ow * 3 >= oh * 4) {
+      rh = oh; rw = Math.min(ow, Math.floor((oh * 8 + 3) / 6));
+    } else {
+      rw = ow; rh = Math.min(oh, Math.floor((ow * 6 + 4) / 8));
+    }
+    rw = Math.max(rw, 1); rh = Math.max(rh, 1);
+    if (view.width !== rw || view.height !== rh) { view.width = rw; view.height = rh; }
+    view.style.width = rw / dpr + 'px';
+    view.style.height = rh / dpr + 'px';
+    view.style.left = Math.max(0, (ow - rw) / 2 / dpr) + 'px';
+    view.style.top = Math.max(0, (oh - rh) / 2 / dpr) + 'px';
+  }
+
+  let drawPending = false;
+  function draw() {
+    drawPending = false;
+    layout();
+    const sw = screen.width, sh = screen.height;
+    const kx = Math.max(1, Math.floor(view.width / sw)), ky = Math.max(1, Math.floor(view.height / sh));
+    if (sharp.width !== sw * kx || sharp.height !== sh * ky) { sharp.width = sw * kx; sharp.height = sh * ky; }
+    sharpCtx.imageSmoothingEnabled = false;
+    sharpCtx.drawImage(screen, 0, 0, sharp.width, sharp.height);
+    viewCtx.imageSmoothingEnabled = true;
+    viewCtx.imageSmoothingQuality = 'high';
+    viewCtx.drawImage(sharp, 0, 0, view.width, view.height);
+  }
+  function scheduleDraw() {
+    if (!drawPending) { drawPending = true; requestAnimationFrame(draw); }
+  }
+  window.addEventListener('resize', scheduleDraw);
+  document.addEventListener('fullscreenchange', scheduleDraw);
+
+  function putImage(ptr, w, h) {
+    if (screen.width !== w || screen.height !== h) { screen.width = w; screen.height = h; }
+    // A copy: image data cannot live in shared memory.
+    const bytes = new Uint8ClampedArray(M.HEAPU8.subarray(ptr, ptr + w * h * 4));
+    screenCtx.putImageData(new ImageData(bytes, w, h), 0, 0);
+    scheduleDraw();
+  }
+
+  // The speaker: the program's square wave, rendered by the same
+  // synthesizer as in the window, played through WebAudio.
+  let audio = null;
+  function startAudio() {
+    if (audio) { if (audio.state === 'suspended') audio.resume(); return; }
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx || !M) return;
+    audio = new Ctx();
+    M._zx_audio_rate(audio.sampleRate);
+    const node = audio.createScriptProcessor(1024, 0, 1);
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer.getChannelData(0);
+      const ptr = M._zx_audio(out.length);
+      if (ptr) out.set(M.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
+      else out.fill(0);
+    };
+    node.connect(audio.destination);
+    if (audio.state === 'suspended') audio.resume();
+  }
+
+  function download(name, blob) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+
+  function screenshot() {
+    const d = new Date(), p = (n) => String(n).padStart(2, '0');
+    const name = `zorpinex-${d.getFullYear()}${p(d.getMonth() + 1)}${p(d.getDate())}-` +
+      `${p(d.getHours())}${p(d.getMinutes())}${p(d.getSeconds())}.png`;
+    screen.toBlob((b) => b && download(name, b), 'image/png');
+  }
+
+  // Saves land in the program's directory of the in-memory file system; a
+  // file is complete by the time the program waits for a key again.
+  const SAVE_DIR = '/saves';
+  const seen = new Map();
+  function scanSaves() {
+    let names;
+    try { names = M.FS.readdir(SAVE_DIR); } catch (e) { return; }
+    for (const name of names.sort()) {
+      if (!/^zorpin\d\d\.gif$/.test(name)) continue;
+      const st = M.FS.stat(SAVE_DIR + '/' + name);
+      const key = st.size + ':' + st.mtime.getTime();
+      if (seen.get(name) === key) continue;
+      seen.set(name, key);
+      const bytes = M.FS.readFile(SAVE_DIR + '/' + name);
+      const blob = new Blob([bytes], { type: 'image/gif' });
+      const li = document.createElement('li');
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      a.textContent = name;
+      li.append(a, ` (${bytes.length} bytes, ${new Date().toLocaleTimeString()})`);
+      const list = $('saves');
+      list.querySelector('.none')?.remove();
+      list.append(li);
+      page.saves.push(name);
+      download(name, blob);
+    }
+  }
+
+  const fullLink = () => location.href.split('#')[0] + '#view?' + link;
+
+  function onPicture(query) {
+    link = query;
+    page.pictures++;
+    page.pictureDone = false;
+    $('copy').disabled = false;
+    $('link').value = fullLink();
+  }
+
+  function onWait(begins) {
+    page.waiting = begins;
+    if (begins) {
+      page.waitSeq++;
+      if (page.pictures) page.pictureDone = true;
+      scanSaves();
+    }
+  }
+
+  document.addEventListener('keydown', (e) => {
+    if (e.target === $('link')) return;
+    startAudio();
+    if (mode !== 'program' || !M) return;
+    const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+      (e.getModifierState?.('NumLock') ? 8 : 0) | (e.getModifierState?.('CapsLock') ? 16 : 0);
+    const action = M.ccall('zx_key', 'number', ['string', 'string', 'number'], [e.code, e.key, mods]);
+    if (action === 0) return;  // the browser's own
+    e.preventDefault();
+    e.stopPropagation();
+    if (action === 3) screenshot();
+    if (action === 4) {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else stage.requestFullscreen?.();
+    }
+  });
+  stage.addEventListener('pointerdown', startAudio);
+
+  async function runProgram() {
+    mode = 'program';
+    page.ended = false;
+    $('start').hidden = true;
+    $('again').hidden = true;
+    status.textContent = page.threaded ?
+      `Running, pictures on ${M._zx_threads()} threads.` : 'Running, pictures on one thread.';
+    stage.focus();
+    if (audio) M._zx_audio_rate(audio.sampleRate);
+    const code = await new Promise((resolve) => {
+      ended = resolve;
+      M.ccall('zx_run', 'number', [], [], { async: true });
+    });
+    mode = 'ended';
+    page.ended = true;
+    page.status = code;
+    status.textContent = code === 0 ? 'The program has ended.' : `The program ended with status ${code}.`;
+    $('again').hidden = false;
+  }
+
+  function showLinked(query) {
+    mode = 'view';
+    const t0 = performance.now();
+    const err = M.ccall('zx_view', 'string', ['string'], [query]);
+    if (err) {
+      status.textContent = 'This link has no picture: ' + err + '.';
+      page.errors.push(err);
+    } else {
+      putImage(M._zx_image(), M._zx_image_width(), M._zx_image_height());
+      link = M.UTF8ToString(M._zx_link());
+      $('link').value = fullLink();
+      $('copy').disabled = false;
+      const notes = M.UTF8ToString(M._zx_notes()).trim();
+      status.textContent = `A linked picture, ${screen.width} × ${screen.height}, computed in ` +
+        `${Math.round(performance.now() - t0)} ms.` + (notes ? ' ' + notes.replace(/\n/g, '; ') + '.' : '');
+    }
+    page.viewMs = performance.now();
+    $('start').hidden = false;
+  }
+
+  $('start').addEventListener('click', () => { startAudio(); runProgram(); });
+  $('again').addEventListener('click', () => { startAudio(); runProgram(); });
+  $('shot').addEventListener('click', screenshot);
+  $('copy').addEventListener('click', async () => {
+    $('link').value = fullLink();
+    try {
+      await navigator.clipboard.writeText(fullLink());
+      status.textContent = 'Link copied.';
+    } catch (e) {
+      $('link').select();
+      status.textContent = 'Copy the link from the field below.';
+    }
+  });
+
+  const script = document.createElement('script');
+  script.src = page.threaded ? 'zorpinex-mt.js' : 'zorpinex.js';
+  script.onload = () => {
+    window.zorpinexModule({
+      print: (s) => { page.printed += s + '\n'; },
+      printErr: (s) => { page.errors.push(s); console.warn(s); },
+      zxShow: (ptr, w, h) => {
+        putImage(ptr, w, h);
+        if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+      },
+      zxPicture: onPicture,
+      zxWait: onWait,
+      zxEnded: (code) => { if (ended) ended(code); ended = null; },
+    }).then((mod) => {
+      M = page.module = mod;
+      try { M.FS.mkdir(SAVE_DIR); } catch (e) { /* there already */ }
+      M.FS.chdir(SAVE_DIR);
+      const hash = location.hash;
+      if (hash.startsWith('#view?') || hash === '#view') showLinked(hash.slice(6).replace(/^\?/, ''));
+      else if (hash !== '#idle') runProgram();
+      else status.textContent = 'Ready.';
+    }, (e) => { status.textContent = 'The program could not start: ' + e; });
+  };
+  script.onerror = () => { status.textContent = 'The program could not be loaded.'; };
+  document.body.appendChild(script);
+})();
