@@ -10,8 +10,34 @@ namespace host::web {
 
 namespace {
 
-// The page draws RGBA bytes into its canvas.
-EM_JS(void, showFrame, (const uint8_t* rgba, int w, int h), { Module.zxShow(rgba, w, h); });
+// The page draws RGBA bytes into a rectangle of its canvas of the screen's
+// size (a new size clears it).
+EM_JS(void, showFrame, (const uint8_t* rgba, int x, int y, int w, int h, int screenW, int screenH),
+      { Module.zxShow(rgba, x, y, w, h, screenW, screenH); });
+
+struct Box {
+  int x0, y0, x1, y1;  // x1, y1 exclusive; empty when x0 >= x1
+};
+
+// Where two frames of one size differ. Handing the canvas only that is what
+// keeps presenting cheap while a picture grows column by column.
+Box difference(const pc::RgbImage& a, const pc::RgbImage& b) {
+  Box box{a.width, a.height, 0, 0};
+  for (int y = 0; y < a.height; ++y) {
+    const uint32_t* pa = a.pixels.data() + size_t(y) * size_t(a.width);
+    const uint32_t* pb = b.pixels.data() + size_t(y) * size_t(a.width);
+    int x = 0;
+    while (x < a.width && pa[x] == pb[x]) ++x;
+    if (x == a.width) continue;
+    int e = a.width;
+    while (pa[e - 1] == pb[e - 1]) --e;
+    box.x0 = std::min(box.x0, x);
+    box.x1 = std::max(box.x1, e);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = y + 1;
+  }
+  return box;
+}
 // The program waits for a key (1) or has one (0): the page offers new
 // saves then, complete by that time.
 EM_JS(void, waiting, (int begins), { Module.zxWait(begins); });
@@ -51,23 +77,34 @@ void WebHost::present(pc::Machine& m, bool force) {
   opt.cursorVisible = (vgaFrame / 16) % 2 == 0;
   opt.blinkVisible = (vgaFrame / 32) % 2 == 0;
   pc::renderScreen(m, opt, frame_);
-  rgba_.resize(frame_.pixels.size() * 4);
-  uint8_t* o = rgba_.data();
-  for (uint32_t px : frame_.pixels) {
-    *o++ = uint8_t(px >> 16);
-    *o++ = uint8_t(px >> 8);
-    *o++ = uint8_t(px);
-    *o++ = 255;
+  const bool sameSize = frame_.width == shown_.width && frame_.height == shown_.height;
+  const Box box = sameSize && !force ? difference(frame_, shown_) : Box{0, 0, frame_.width, frame_.height};
+  if (box.x0 < box.x1) {
+    rgba_.resize(size_t(box.x1 - box.x0) * size_t(box.y1 - box.y0) * 4);
+    uint8_t* o = rgba_.data();
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x) {
+        const uint32_t px = frame_.pixels[size_t(y) * size_t(frame_.width) + size_t(x)];
+        *o++ = uint8_t(px >> 16);
+        *o++ = uint8_t(px >> 8);
+        *o++ = uint8_t(px);
+        *o++ = 255;
+      }
+    showFrame(rgba_.data(), box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, frame_.width,
+              frame_.height);
   }
-  showFrame(rgba_.data(), frame_.width, frame_.height);
+  std::swap(frame_, shown_);
 }
 
 void WebHost::presentNow(pc::Machine& m) { present(m, true); }
 
 void WebHost::yield(pc::Machine& m, unsigned ms) {
+  const double t0 = emscripten_get_now();
+  frameStart_ = uint64_t(t0 - startMs_);
   present(m, false);
+  const auto cost = uint64_t(emscripten_get_now() - t0);
+  frameMs_ = std::clamp<uint64_t>(cost * 5, kFrameMs, kSlowestFrameMs);
   emscripten_sleep(ms);
-  lastYield_ = nowMs();
   takeKeys(m);
 }
 
@@ -82,7 +119,7 @@ void WebHost::waitKey(pc::Machine& m) {
 
 void WebHost::pollKeys(pc::Machine& m) {
   takeKeys(m);
-  if (nowMs() >= lastYield_ + kBusyMs) yield(m, 0);
+  if (nowMs() >= frameStart_ + frameMs_) yield(m, 0);
 }
 
 void WebHost::delay(pc::Machine& m, unsigned ms) {

@@ -29,16 +29,16 @@ class WebHost final : public pc::Host {
   void pushKey(uint16_t word) { pending_.push_back(word); }
   // The screen as it stands, shown now.
   void presentNow(pc::Machine& m);
-  // The screen as the canvas shows it (for the screenshot key).
-  const pc::RgbImage& frame() const { return frame_; }
 
   // The speaker's samples for the page's audio callback.
   void setSampleRate(int rate);
   const float* audio(int n);
 
-  // The program yields to the page at least this often while it is busy,
-  // so presenting keeps up 30 frames a second.
-  static constexpr uint64_t kBusyMs = 25;
+  // While the program is busy it yields to the page for a frame as the
+  // window repaints: presenting takes at most about a fifth of the time,
+  // but frames come at least 30 times a second.
+  static constexpr uint64_t kFrameMs = 16;
+  static constexpr uint64_t kSlowestFrameMs = 33;
   // Sleeps of a waiting program, short enough for the cursor's blink.
   static constexpr unsigned kIdleMs = 15;
 
@@ -48,10 +48,11 @@ class WebHost final : public pc::Host {
   void yield(pc::Machine& m, unsigned ms);
 
   std::vector<uint16_t> pending_;
-  pc::RgbImage frame_;
+  pc::RgbImage frame_, shown_;  // being made, and on the canvas
   std::vector<uint8_t> rgba_;
   double startMs_ = 0;
-  uint64_t lastYield_ = 0, lastText_ = 0;
+  uint64_t frameStart_ = 0, lastText_ = 0;
+  uint64_t frameMs_ = kFrameMs;
   uint64_t shownVga_ = ~0ull, shownDac_ = ~0ull;
   int shownW_ = -1, shownH_ = -1;
   std::unique_ptr<SquareSynth> synth_;

@@ -20,7 +20,7 @@
     threaded: self.crossOriginIsolated === true && typeof SharedArrayBuffer !== 'undefined',
     waiting: false, waitSeq: 0, pictures: 0, pictureDone: false,
     ended: false, status: null, printed: '', saves: [], errors: [],
-    firstFrameMs: null, viewMs: null, module: null,
+    firstFrameMs: null, viewMs: null, module: null, draws: 0,
   });
 
   let M = null;
@@ -55,12 +55,18 @@
     layout();
     const sw = screen.width, sh = screen.height;
     const kx = Math.max(1, Math.floor(view.width / sw)), ky = Math.max(1, Math.floor(view.height / sh));
-    if (sharp.width !== sw * kx || sharp.height !== sh * ky) { sharp.width = sw * kx; sharp.height = sh * ky; }
-    sharpCtx.imageSmoothingEnabled = false;
-    sharpCtx.drawImage(screen, 0, 0, sharp.width, sharp.height);
-    viewCtx.imageSmoothingEnabled = true;
-    viewCtx.imageSmoothingQuality = 'high';
-    viewCtx.drawImage(sharp, 0, 0, view.width, view.height);
+    let source = screen;
+    if (kx > 1 || ky > 1) {
+      if (sharp.width !== sw * kx || sharp.height !== sh * ky) { sharp.width = sw * kx; sharp.height = sh * ky; }
+      sharpCtx.imageSmoothingEnabled = false;
+      sharpCtx.drawImage(screen, 0, 0, sharp.width, sharp.height);
+      source = sharp;
+    }
+    // The one smooth step is linear, as the window's.
+    viewCtx.imageSmoothingEnabled = source.width !== view.width || source.height !== view.height;
+    viewCtx.imageSmoothingQuality = 'low';
+    viewCtx.drawImage(source, 0, 0, view.width, view.height);
+    page.draws++;
   }
   function scheduleDraw() {
     if (!drawPending) { drawPending = true; requestAnimationFrame(draw); }
@@ -68,11 +74,12 @@
   window.addEventListener('resize', scheduleDraw);
   document.addEventListener('fullscreenchange', scheduleDraw);
 
-  function putImage(ptr, w, h) {
-    if (screen.width !== w || screen.height !== h) { screen.width = w; screen.height = h; }
+  // RGBA bytes for a rectangle of a screen of that size.
+  function putImage(ptr, x, y, w, h, screenW, screenH) {
+    if (screen.width !== screenW || screen.height !== screenH) { screen.width = screenW; screen.height = screenH; }
     // A copy: image data cannot live in shared memory.
     const bytes = new Uint8ClampedArray(M.HEAPU8.subarray(ptr, ptr + w * h * 4));
-    screenCtx.putImageData(new ImageData(bytes, w, h), 0, 0);
+    screenCtx.putImageData(new ImageData(bytes, w, h), x, y);
     scheduleDraw();
   }
 
@@ -207,7 +214,8 @@
       status.textContent = 'This link has no picture: ' + err + '.';
       page.errors.push(err);
     } else {
-      putImage(M._zx_image(), M._zx_image_width(), M._zx_image_height());
+      const w = M._zx_image_width(), h = M._zx_image_height();
+      putImage(M._zx_image(), 0, 0, w, h, w, h);
       link = M.UTF8ToString(M._zx_link());
       $('link').value = fullLink();
       $('copy').disabled = false;
@@ -239,8 +247,8 @@
     window.zorpinexModule({
       print: (s) => { page.printed += s + '\n'; },
       printErr: (s) => { page.errors.push(s); console.warn(s); },
-      zxShow: (ptr, w, h) => {
-        putImage(ptr, w, h);
+      zxShow: (...rect) => {
+        putImage(...rect);
         if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
       },
       zxPicture: onPicture,
