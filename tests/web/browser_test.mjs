@@ -3,8 +3,8 @@
 // (cross-origin isolated page) and the one-thread build, it types the
 // default example's keys and checks against a headless run of the native
 // program with the same script: the picture's pixels, the saved GIF byte
-// for byte, a tone starting on the save, the farewell text at Esc; then
-// the picture's link and "run again".
+// for byte, a tone starting on the save, the farewell text at Esc; F12's
+// PNG; then the picture's link and "run again".
 //
 //   node browser_test.mjs --binary build/zorpinex --page build-web/page
 // Exit status 0 passed, 1 failed, 77 skipped (the reason in one line).
@@ -164,6 +164,15 @@ async function scenario(path, threaded) {
       const diff = samePixels(await canvasPixels(page), await pngPixels(page, snapPng));
       check(diff === '', `${label}: the picture equals the headless snap ${diff}`);
       pictureSnapChecked = true;
+      // F12 is the page's: a PNG of the screen, and the program sees no key.
+      const seq = await page.evaluate(() => window.zxPage.waitSeq);
+      const [shot] = await Promise.all([page.waitForEvent('download', { timeout: 20000 }), page.keyboard.press('F12')]);
+      const png = readFileSync(await shot.path());
+      const sdiff = samePixels(await pngPixels(page, png), await pngPixels(page, snapPng));
+      check(/\.png$/.test(shot.suggestedFilename()) && sdiff === '',
+        `${label}: F12 downloads the screen as PNG (${shot.suggestedFilename()}) ${sdiff}`);
+      check(await page.evaluate((q) => window.zxPage.waiting && window.zxPage.waitSeq === q, seq),
+        `${label}: the program did not see F12`);
       continue;
     }
     await waitFor(page, () => window.zxPage.waiting);

@@ -24,6 +24,23 @@
   });
 
   let M = null;
+
+  // Calls into the program with C strings. Not through ccall: while the
+  // program waits, ccall takes every call for an asynchronous one and
+  // hands back a promise.
+  function withStrings(strings, call) {
+    const ptrs = strings.map((s) => {
+      const n = M.lengthBytesUTF8(s) + 1;
+      const p = M._malloc(n);
+      M.stringToUTF8(s, p, n);
+      return p;
+    });
+    try {
+      return call(...ptrs);
+    } finally {
+      ptrs.forEach((p) => M._free(p));
+    }
+  }
   let mode = 'none';   // 'view' (a linked picture), 'program', 'ended'
   let link = '';       // query of the latest picture
   let ended = null;    // resolves the running program's end
@@ -174,7 +191,7 @@
     if (mode !== 'program' || !M) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.getModifierState?.('NumLock') ? 8 : 0) | (e.getModifierState?.('CapsLock') ? 16 : 0);
-    const action = M.ccall('zx_key', 'number', ['string', 'string', 'number'], [e.code, e.key, mods]);
+    const action = withStrings([e.code, e.key], (code, key) => M._zx_key(code, key, mods));
     if (action === 0) return;  // the browser's own
     e.preventDefault();
     e.stopPropagation();
@@ -209,7 +226,7 @@
   function showLinked(query) {
     mode = 'view';
     const t0 = performance.now();
-    const err = M.ccall('zx_view', 'string', ['string'], [query]);
+    const err = withStrings([query], (q) => M.UTF8ToString(M._zx_view(q)));
     if (err) {
       status.textContent = 'This link has no picture: ' + err + '.';
       page.errors.push(err);
