@@ -4,12 +4,14 @@
 // draws into links, and computes linked pictures with the engine.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/picture.h"
+#include "host/sdl/layout.h"
 #include "host/web/keys.h"
 #include "host/web/web_host.h"
 #include "main/run.h"
@@ -134,6 +136,16 @@ EMSCRIPTEN_KEEPALIVE void zx_audio_rate(int rate) {
   if (g_host) g_host->setSampleRate(rate);
 }
 EMSCRIPTEN_KEEPALIVE const float* zx_audio(int n) { return g_host ? g_host->audio(n) : nullptr; }
+
+// How the screen reaches the page's canvas, by the window's sharp rule:
+// dest x, y, w, h; stage w, h; smooth (0 or 1).
+EMSCRIPTEN_KEEPALIVE const int* zx_scale_plan(int sw, int sh, int ow, int oh) {
+  static int plan[7];
+  const host::ScalePlan p = host::scalePlan(host::ScaleMode::Sharp, {sw, sh}, {ow, oh});
+  const int v[7] = {p.dest.x, p.dest.y, p.dest.w, p.dest.h, p.stage.w, p.stage.h, p.smooth ? 1 : 0};
+  std::copy(v, v + 7, plan);
+  return plan;
+}
 
 // How many threads pictures are computed on in this page.
 EMSCRIPTEN_KEEPALIVE int zx_threads() { return zx::renderthreads(); }

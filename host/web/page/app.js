@@ -45,44 +45,40 @@
   let link = '';       // query of the latest picture
   let ended = null;    // resolves the running program's end
 
-  // The window's rule: the screen fills the largest 4:3 rectangle, blown up
-  // by whole multiples without smoothing, then one smooth step to the size.
-  function layout() {
-    const dpr = window.devicePixelRatio || 1;
-    const ow = Math.floor(stage.clientWidth * dpr), oh = Math.floor(stage.clientHeight * dpr);
-    let rw, rh;
-    if (mode === 'view') {  // a linked picture is shown full size
-      rw = screen.width; rh = screen.height;
-    } else if (ow * 3 >= oh * 4) {
-      rh = oh; rw = Math.min(ow, Math.floor((oh * 8 + 3) / 6));
-    } else {
-      rw = ow; rh = Math.min(oh, Math.floor((ow * 6 + 4) / 8));
-    }
-    rw = Math.max(rw, 1); rh = Math.max(rh, 1);
-    if (view.width !== rw || view.height !== rh) { view.width = rw; view.height = rh; }
-    view.style.width = rw / dpr + 'px';
-    view.style.height = rh / dpr + 'px';
-    view.style.left = Math.max(0, (ow - rw) / 2 / dpr) + 'px';
-    view.style.top = Math.max(0, (oh - rh) / 2 / dpr) + 'px';
-  }
-
+  // The window's rule (its own code, from the program's build): the screen
+  // fills the largest 4:3 rectangle, blown up without smoothing to the
+  // smallest whole multiples at or above it, then one smooth step down.
+  // A linked picture is shown full size.
   let drawPending = false;
   function draw() {
     drawPending = false;
-    layout();
+    const dpr = window.devicePixelRatio || 1;
+    const ow = Math.max(1, Math.floor(stage.clientWidth * dpr));
+    const oh = Math.max(1, Math.floor(stage.clientHeight * dpr));
+    if (view.width !== ow || view.height !== oh) { view.width = ow; view.height = oh; }
+    view.style.width = ow / dpr + 'px';
+    view.style.height = oh / dpr + 'px';
     const sw = screen.width, sh = screen.height;
-    const kx = Math.max(1, Math.floor(view.width / sw)), ky = Math.max(1, Math.floor(view.height / sh));
+    let x, y, w, h, stageW = sw, stageH = sh, smooth = false;
+    if (mode === 'view') {
+      x = Math.max(0, Math.floor((ow - sw) / 2)); y = Math.max(0, Math.floor((oh - sh) / 2)); w = sw; h = sh;
+    } else {
+      const p = M._zx_scale_plan(sw, sh, ow, oh) >> 2;
+      [x, y, w, h, stageW, stageH] = M.HEAP32.subarray(p, p + 6);
+      smooth = M.HEAP32[p + 6] === 1;
+    }
     let source = screen;
-    if (kx > 1 || ky > 1) {
-      if (sharp.width !== sw * kx || sharp.height !== sh * ky) { sharp.width = sw * kx; sharp.height = sh * ky; }
+    if (stageW !== sw || stageH !== sh) {
+      if (sharp.width !== stageW || sharp.height !== stageH) { sharp.width = stageW; sharp.height = stageH; }
       sharpCtx.imageSmoothingEnabled = false;
-      sharpCtx.drawImage(screen, 0, 0, sharp.width, sharp.height);
+      sharpCtx.drawImage(screen, 0, 0, stageW, stageH);
       source = sharp;
     }
-    // The one smooth step is linear, as the window's.
-    viewCtx.imageSmoothingEnabled = source.width !== view.width || source.height !== view.height;
-    viewCtx.imageSmoothingQuality = 'low';
-    viewCtx.drawImage(source, 0, 0, view.width, view.height);
+    viewCtx.fillStyle = '#000';
+    viewCtx.fillRect(0, 0, ow, oh);
+    viewCtx.imageSmoothingEnabled = smooth;
+    viewCtx.imageSmoothingQuality = 'low';  // linear, as the window's
+    viewCtx.drawImage(source, x, y, w, h);
     page.draws++;
   }
   function scheduleDraw() {
