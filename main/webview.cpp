@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "display/palette.h"
 #include "engine/engine.h"
@@ -16,6 +17,28 @@ namespace {
 namespace d = zx::defaults;
 
 constexpr const char* kPaletteLetters = "abcde";
+
+// The real-valued parameters with the correction the form or dialog applies.
+struct RealField {
+  const char* name;
+  double PictureParams::*field;
+  double (*clamp)(double);
+};
+const RealField kReals[] = {
+    {"xcorner", &PictureParams::xcorner, zx::clampxcorner},
+    {"xside", &PictureParams::xside, zx::clampxside},
+    {"ycorner", &PictureParams::ycorner, zx::clampycorner},
+    {"yside", &PictureParams::yside, zx::clampyside},
+    {"h", &PictureParams::h, zx::clampstep},
+    {"p", &PictureParams::p, zx::clampstep},
+    {"icx", &PictureParams::icx, zx::clamppoint},
+    {"icy", &PictureParams::icy, zx::clamppoint},
+    {"icr", &PictureParams::icr, zx::clampradius},
+    {"tsx", &PictureParams::tsx, zx::clamppoint},
+    {"tsy", &PictureParams::tsy, zx::clamppoint},
+    {"tsr", &PictureParams::tsr, zx::clampradius},
+};
+constexpr size_t kMapFields = 6;  // the rectangle, h and p
 
 // The shortest decimal that reads back as the same double.
 std::string shortest(double v) {
@@ -66,19 +89,6 @@ PictureParams defaultParams() {
 
 std::string parseView(std::string_view query, PictureParams& pp, std::vector<std::string>& notes) {
   pp = defaultParams();
-  struct Real {
-    const char* name;
-    double* field;
-    double (*clamp)(double);
-  };
-  const Real reals[] = {
-      {"xcorner", &pp.xcorner, zx::clampxcorner}, {"xside", &pp.xside, zx::clampxside},
-      {"ycorner", &pp.ycorner, zx::clampycorner}, {"yside", &pp.yside, zx::clampyside},
-      {"h", &pp.h, zx::clampstep},                {"p", &pp.p, zx::clampstep},
-      {"icx", &pp.icx, zx::clamppoint},           {"icy", &pp.icy, zx::clamppoint},
-      {"icr", &pp.icr, zx::clampradius},          {"tsx", &pp.tsx, zx::clamppoint},
-      {"tsy", &pp.tsy, zx::clamppoint},           {"tsr", &pp.tsr, zx::clampradius},
-  };
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view item = query.substr(0, amp);
@@ -89,13 +99,13 @@ std::string parseView(std::string_view query, PictureParams& pp, std::vector<std
     const std::string value = eq == std::string_view::npos ? "" : unescape(item.substr(eq + 1));
     const auto bad = [&] { return "bad value for " + name + ": \"" + value + "\""; };
     bool known = false;
-    for (const Real& r : reals) {
+    for (const RealField& r : kReals) {
       if (name != r.name) continue;
       known = true;
       double v;
       if (!number(value, v)) return bad();
-      *r.field = r.clamp(v);
-      if (*r.field != v) notes.push_back(name + " " + value + " corrected to " + shortest(*r.field));
+      pp.*r.field = r.clamp(v);
+      if (pp.*r.field != v) notes.push_back(name + " " + value + " corrected to " + shortest(pp.*r.field));
     }
     if (known) continue;
     if (name == "iterations") {
@@ -134,20 +144,12 @@ std::string viewQuery(const PictureParams& pp) {
     q += '=';
     q += v;
   };
-  add("xcorner", shortest(pp.xcorner));
-  add("xside", shortest(pp.xside));
-  add("ycorner", shortest(pp.ycorner));
-  add("yside", shortest(pp.yside));
-  add("h", shortest(pp.h));
-  add("p", shortest(pp.p));
+  // The form's order: the rectangle and the steps, the limit, then the
+  // colouring and its points.
+  for (size_t i = 0; i < kMapFields; ++i) add(kReals[i].name, shortest(pp.*kReals[i].field));
   add("iterations", std::to_string(pp.iterations));
   add("coloring", pp.circle ? "circle" : "zmag");
-  add("icx", shortest(pp.icx));
-  add("icy", shortest(pp.icy));
-  add("icr", shortest(pp.icr));
-  add("tsx", shortest(pp.tsx));
-  add("tsy", shortest(pp.tsy));
-  add("tsr", shortest(pp.tsr));
+  for (size_t i = kMapFields; i < std::size(kReals); ++i) add(kReals[i].name, shortest(pp.*kReals[i].field));
   add("palette", std::string(1, kPaletteLetters[pp.palette]));
   add("size", std::to_string(pp.width) + "x" + std::to_string(pp.height));
   return q;

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs what the build, the program and the tests need, from Debian
-# packages. Quick and silent when everything is already there.
+# packages; or only the packages named as arguments. Quick and silent when
+# everything is already there.
 set -e
-PACKAGES="g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
+PACKAGES="${*:-g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
 libpng-dev zlib1g-dev libgif-dev console-data xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
 libx11-dev libxss-dev libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \
 desktop-file-utils man-db dpkg-dev file \
 slurm-wlm munge \
-emscripten nodejs chromium"
+emscripten nodejs chromium}"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
