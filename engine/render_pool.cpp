@@ -1,13 +1,18 @@
 #include "engine/render_pool.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#else
 #include <linux/futex.h>
 #include <sched.h>
 #include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -29,6 +34,25 @@ namespace {
 // of sleepers and skip the system call when nobody sleeps.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
 
+#if defined(__EMSCRIPTEN__)
+// In a web page the same, through the browser's atomics wait and notify
+// (and without threads, nobody ever sleeps).
+void sleepwhile(std::atomic<int>& word, int value) {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  emscripten_futex_wait(reinterpret_cast<int*>(&word), uint32_t(value), INFINITY);
+#else
+  (void)word, (void)value;
+#endif
+}
+
+void wakeall(std::atomic<int>& word) {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  emscripten_futex_wake(reinterpret_cast<int*>(&word), INT_MAX);
+#else
+  (void)word;
+#endif
+}
+#else
 void sleepwhile(std::atomic<int>& word, int value) {
   syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
 }
@@ -36,6 +60,7 @@ void sleepwhile(std::atomic<int>& word, int value) {
 void wakeall(std::atomic<int>& word) {
   syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
+#endif
 
 // One picture's worth of shared state between the calling thread and the
 // workers, without a lock: chunks are claimed in order from one counter,
@@ -132,7 +157,7 @@ class Pipeline {
   }
 
   void work() {
-#ifdef SCHED_BATCH
+#if defined(SCHED_BATCH) && !defined(__EMSCRIPTEN__)  // a page's threads have no scheduler class
     const sched_param batch{};
     sched_setscheduler(0, SCHED_BATCH, &batch);  // this thread only; a refusal changes nothing
 #endif
