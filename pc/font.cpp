@@ -28,7 +28,8 @@ int gzread(gzFile f, void* buf, unsigned n) {
   const size_t got = std::fread(buf, 1, n, f);
   return std::ferror(f) ? -1 : int(got);
 }
-void gzclose(gzFile f) { std::fclose(f); }
+constexpr int Z_OK = 0;
+int gzclose(gzFile f) { return std::fclose(f) == 0 ? Z_OK : -1; }
 #endif
 
 bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& err) {

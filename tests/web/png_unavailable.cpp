@@ -4,11 +4,12 @@
 
 namespace host {
 
-std::string writePng(const std::string& path, const pc::RgbImage&) {
-  return "no PNG writer in the web build: " + path;
+PngResult writePngFile(const std::string& path, const pc::RgbImage&, PixelAspect) {
+  return {"no PNG writer in the web build: " + path, false};
 }
-std::string writePngExclusive(const std::string& path, const pc::RgbImage& image) {
-  return writePng(path, image);
+std::string writePng(const std::string& path, const pc::RgbImage& image) {
+  return writePngFile(path, image).error;
 }
+bool isDescriptorPath(const std::string&) { return false; }
 
 }  // namespace host
