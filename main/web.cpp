@@ -49,7 +49,7 @@ void notePicture() {
   pp.icr = zx::icr;
   pp.tsx = zx::tsx;
   pp.tsy = zx::tsy;
-  // The link's target set is on when all three are above 0.
+  // The link's target set is on with the circle colouring when all three are above 0.
   pp.tsr = zx::targetflag == 1 ? zx::tsr : 0;
   pp.palette = zx::palflag >= 0 && zx::palflag < 5 ? zx::palflag : 0;
   pp.width = zx::xres;

@@ -168,7 +168,8 @@ zx::render::PictureSpec specOf(const PictureParams& pp) {
   s.icx = pp.icx;
   s.icy = pp.icy;
   s.icr = pp.icr;
-  s.target = pp.tsx > 0 && pp.tsy > 0 && pp.tsr > 0;
+  // As for the render command: the target set goes with the circle colouring.
+  s.target = pp.circle && pp.tsx > 0 && pp.tsy > 0 && pp.tsr > 0;
   s.tsx = pp.tsx;
   s.tsy = pp.tsy;
   s.tsr = pp.tsr;

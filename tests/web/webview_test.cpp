@@ -72,8 +72,12 @@ TEST(PictureLinks, BadInputIsOneLine) {
   }
 }
 
-TEST(PictureLinks, TheTargetSetIsOnWhenItsPointAndRadiusAreAboveZero) {
+// The same rule as the render command's, so a link and a render of the same
+// parameters are the same picture.
+TEST(PictureLinks, TheTargetSetIsOnWithTheCircleWhenItsPointAndRadiusAreAboveZero) {
   PictureParams pp = host::web::defaultParams();
+  EXPECT_FALSE(host::web::specOf(pp).target) << "Z-mag";
+  pp.circle = true;
   EXPECT_TRUE(host::web::specOf(pp).target);
   pp.tsr = 0;
   EXPECT_FALSE(host::web::specOf(pp).target);
