@@ -1,5 +1,7 @@
 #include "display/pixels.h"
 
+#include <algorithm>
+
 #include "params/params.h"
 #include "platform/bios.h"
 #include "display/modes.h"
@@ -93,6 +95,30 @@ int getpixel(int i, int j) {
     positionwindow(1, bank);
   }
   return peekb(kVideoSegment, unsigned(offset));
+}
+
+void getpixelrow(int j, int width, unsigned char* row) {
+  if (!rowok(j)) {
+    for (int i = 0; i < width; ++i) row[i] = 0;
+    return;
+  }
+  if (mode == 0x13) {
+    peekbs(kVideoSegment, unsigned(screentable[j]), row, unsigned(std::max(width, 0)));
+    return;
+  }
+  for (int i = 0; i < width;) {
+    const long location = screentable[j] + i;
+    const long bank = location >> locationshift;
+    const long offset = location - (bank << locationshift);
+    // Up to where the next bank begins: the window moves only there.
+    const long run = std::min<long>(width - i, (1L << locationshift) - offset);
+    if (bank != activebank) {
+      activebank = int(bank);
+      positionwindow(1, bank);
+    }
+    peekbs(kVideoSegment, unsigned(offset), row + i, unsigned(run));
+    i += int(run);
+  }
 }
 
 int getpixelb(int i, int j) {

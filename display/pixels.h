@@ -12,6 +12,8 @@ void vesaplot(int i, int j, int color);
 // window and activebank, with the stores made in runs.
 void plotcolumn(int i, int bottom, const unsigned char* colours, int n);
 int getpixel(int i, int j);
+// getpixel(i, j) for i from 0 to width - 1 into row, a bank at a time.
+void getpixelrow(int j, int width, unsigned char* row);
 int getpixelb(int i, int j);  // through the video BIOS
 void cls(int color);
 void clsb(int color);         // blanks the text screen with attribute color

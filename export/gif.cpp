@@ -32,7 +32,7 @@ void writerows(gif::Writer& w, int width, int height) {
     if (altgetpixel) {
       for (int x = 0; x < width; ++x) row[size_t(x)] = uint8_t(getpixelb(x, y));
     } else {
-      for (int x = 0; x < width; ++x) row[size_t(x)] = uint8_t(getpixel(x, y));
+      getpixelrow(y, width, row.data());
     }
     if (w.addrows(row.data(), 1) != gif::Status::ok) return;
 

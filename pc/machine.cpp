@@ -95,6 +95,15 @@ void Machine::pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, 
   for (uint32_t k = 0; k < count; ++k) poke(seg, uint16_t(off + int64_t(k) * step), src[k]);
 }
 
+void Machine::peekRun(uint16_t seg, uint16_t off, uint8_t* dst, uint32_t count) {
+  const uint32_t base = (uint32_t(seg) << 4) & (kMemSize - 1);
+  if (base == kVgaBase) {
+    vga_.cpuReadRun(off, dst, count);
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) dst[k] = peek(seg, uint16_t(off + k));
+}
+
 void Machine::copyIn(uint32_t linear, const void* src, size_t n) {
   const uint8_t* s = static_cast<const uint8_t*>(src);
   for (size_t i = 0; i < n; ++i) write(uint32_t(linear + i), s[i]);

@@ -59,6 +59,8 @@ class Machine {
   void fill(uint16_t seg, uint16_t off, uint8_t value, uint32_t count);
   // Stores src[k] at seg:(off + k * step), offsets wrapping in the segment.
   void pokeRun(uint16_t seg, uint16_t off, int step, const uint8_t* src, uint32_t count);
+  // dst[k] = peek(seg, off + k), offsets wrapping in the segment.
+  void peekRun(uint16_t seg, uint16_t off, uint8_t* dst, uint32_t count);
   uint8_t read(uint32_t linear);
   void write(uint32_t linear, uint8_t value);
   void copyIn(uint32_t linear, const void* src, size_t n);   // host -> PC memory

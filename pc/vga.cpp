@@ -141,6 +141,28 @@ void Vga::cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t co
   for (uint32_t k = 0; k < count; ++k) cpuWrite(at(k), src[k]);
 }
 
+void Vga::cpuReadRun(uint32_t offset, uint8_t* dst, uint32_t count) {
+  // The 256-colour modes read without side effects, so a run needs the
+  // window's place only once; planar reads load the latches one by one.
+  auto at = [&](uint32_t k) { return (offset + k) & 0xFFFF; };
+  if (kind_ == VideoKind::Linear256) {
+    for (uint32_t k = 0; k < count; ++k) dst[k] = linear_[at(k)];
+    return;
+  }
+  if (kind_ == VideoKind::Banked256) {
+    bool inside;
+    const uint64_t base = bankedAddress(1, 0, inside);
+    const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t o = at(k);
+      const uint64_t a = base + o;
+      dst[k] = o < winSize && a < fb_.size() ? fb_[a] : 0xFF;  // nothing answers outside the window
+    }
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) dst[k] = cpuRead(at(k));
+}
+
 void Vga::out(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x3CE: gcIndex_ = value & 15; break;

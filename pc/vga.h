@@ -42,6 +42,8 @@ class Vga {
   void cpuFill(uint32_t offset, uint8_t value, uint32_t count);
   // cpuWrite(offset + k * step, src[k]) for k from 0 to count - 1.
   void cpuWriteRun(uint32_t offset, int step, const uint8_t* src, uint32_t count);
+  // dst[k] = cpuRead(offset + k) for k from 0 to count - 1.
+  void cpuReadRun(uint32_t offset, uint8_t* dst, uint32_t count);
 
   // Ports of the graphics controller, the sequencer and the DAC.
   void out(uint16_t port, uint8_t value);

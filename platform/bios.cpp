@@ -44,6 +44,10 @@ void pokebs(unsigned seg, unsigned off, int step, const unsigned char* src, unsi
   pc::current().pokeRun(uint16_t(seg), uint16_t(off), step, src, count);
 }
 
+void peekbs(unsigned seg, unsigned off, unsigned char* dst, unsigned count) {
+  pc::current().peekRun(uint16_t(seg), uint16_t(off), dst, count);
+}
+
 void farcall(FarPtr routine, Regs* regs) { pc::current().farCall(routine, *regs); }
 
 FarPtr transferbuffer() { return FarPtr{0, pc::kTransferSegment}; }

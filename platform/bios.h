@@ -32,6 +32,9 @@ void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count);
 // count bytes from src stored at seg:off, off + step, off + 2 step, ...
 // (offsets wrap inside the segment): the same as that many pokeb calls.
 void pokebs(unsigned seg, unsigned off, int step, const unsigned char* src, unsigned count);
+// count bytes from seg:off onwards into dst (offsets wrap inside the
+// segment): the same as that many peekb calls.
+void peekbs(unsigned seg, unsigned off, unsigned char* dst, unsigned count);
 
 // Far call of a routine in the PC's memory with the given registers.
 void farcall(FarPtr routine, Regs* regs);

@@ -2,6 +2,7 @@
 // window with its cache.
 #include "display/pixels.h"
 
+#include <string>
 #include <vector>
 
 #include "params/params.h"
@@ -207,3 +208,53 @@ TEST_F(PixelsTest, ColumnInRunsEqualsPlotByPlot) {
 }
 
 }  // namespace
+
+// What a whole row read back gives and does to the windows: the save reads
+// rows, and each must be the pixels getpixel reads one by one, from the
+// same banks, moving window B at the same places (a stale bank included).
+TEST_F(PixelsTest, ARowReadsAsItsPixelsOneByOne) {
+  struct Read {
+    std::vector<uint8_t> pixels;
+    uint64_t movesB;
+    int activebank;
+  };
+  auto readback = [&](int m, const char* adapter, int startbank, bool rows) {
+    picture(m, adapter);
+    for (int j = 0; j < zx::yres; ++j)
+      for (int i = 0; i < zx::xres; ++i) zx::plot(i, j, (i * 7 + j * 13) & 255);
+    zx::activebank = startbank;
+    const uint64_t before = movesB();
+    Read r;
+    r.pixels.resize(size_t(zx::xres) * size_t(zx::yres + 2));
+    // One row beyond each end of the row table reads as 0s.
+    for (int j = -1; j <= zx::yres; ++j) {
+      uint8_t* row = r.pixels.data() + size_t(j + 1) * size_t(zx::xres);
+      if (rows) {
+        zx::getpixelrow(j, zx::xres, row);
+      } else {
+        for (int i = 0; i < zx::xres; ++i) row[i] = uint8_t(zx::getpixel(i, j));
+      }
+    }
+    r.movesB = movesB() - before;
+    r.activebank = zx::activebank;
+    return r;
+  };
+  const struct {
+    int mode;
+    const char* adapter;
+    int startbank;
+  } cases[] = {
+      {0x13, "vga", -1},          {0x101, "svga", -1},         {0x101, "svga", 3},
+      {0x103, "svga", -1},        {0x105, "svga", -1},         {0x107, "svga", 0},
+      {0x101, "svga-single-window", -1}, {0x105, "svga-1mb", -1}, {0x103, "svga-gran64", -1},
+      {0x101, "svga-win4k", -1},  {0x107, "svga-win16k", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode) + " bank " + std::to_string(c.startbank));
+    const Read one = readback(c.mode, c.adapter, c.startbank, false);
+    const Read whole = readback(c.mode, c.adapter, c.startbank, true);
+    EXPECT_TRUE(one.pixels == whole.pixels);
+    EXPECT_EQ(one.movesB, whole.movesB);
+    EXPECT_EQ(one.activebank, whole.activebank);
+  }
+}
