@@ -12,8 +12,6 @@ Machine* currentMachine = nullptr;
 
 namespace {
 constexpr uint32_t kTextBase = 0xB8000;
-constexpr uint32_t kRomBase = 0xC0000;
-constexpr uint32_t kRomEnd = 0xC8000;
 }  // namespace
 
 void setCurrent(Machine* m) { detail::currentMachine = m; }
@@ -55,17 +53,6 @@ Machine::~Machine() {
   if (detail::currentMachine == this) detail::currentMachine = nullptr;
 }
 
-void Machine::write(uint32_t linear, uint8_t value) {
-  linear &= kMemSize - 1;
-  if (linear >= kVgaBase && linear < kVgaBase + 0x10000) {
-    vga_.cpuWrite(linear - kVgaBase, value);
-    return;
-  }
-  if (linear >= kRomBase && linear < kRomEnd) return;  // ROM ignores stores
-  ram_[linear] = value;
-}
-
-void Machine::poke(uint16_t seg, uint16_t off, uint8_t v) { write((uint32_t(seg) << 4) + off, v); }
 uint16_t Machine::peekw(uint16_t seg, uint16_t off) {
   return uint16_t(peek(seg, off) | peek(seg, uint16_t(off + 1)) << 8);
 }
@@ -114,7 +101,6 @@ void Machine::copyOut(void* dst, uint32_t linear, size_t n) {
   for (size_t i = 0; i < n; ++i) d[i] = read(uint32_t(linear + i));
 }
 
-void Machine::out(uint16_t port, uint8_t value) { vga_.out(port, value); }
 uint8_t Machine::in(uint16_t port) { return vga_.in(port); }
 
 uint16_t Machine::int11() const {

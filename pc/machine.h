@@ -44,6 +44,7 @@ struct ConsoleState {
 class Machine {
   static constexpr uint32_t kMemSize = 0x100000;
   static constexpr uint32_t kVgaBase = 0xA0000;
+  static constexpr uint32_t kRomBase = 0xC0000, kRomEnd = 0xC8000;  // the video ROM
 
  public:
   Machine(const AdapterProfile& profile, const RomFonts& fonts, MachineSettings settings = {});
@@ -151,5 +152,18 @@ inline uint8_t Machine::read(uint32_t linear) {
 }
 
 inline uint8_t Machine::peek(uint16_t seg, uint16_t off) { return read((uint32_t(seg) << 4) + off); }
+inline void Machine::out(uint16_t port, uint8_t value) { vga_.out(port, value); }
+
+inline void Machine::write(uint32_t linear, uint8_t value) {
+  linear &= kMemSize - 1;
+  if (linear - kVgaBase < 0x10000) {
+    vga_.cpuWrite(linear - kVgaBase, value);
+    return;
+  }
+  if (linear >= kRomBase && linear < kRomEnd) return;  // ROM ignores stores
+  ram_[linear] = value;
+}
+
+inline void Machine::poke(uint16_t seg, uint16_t off, uint8_t v) { write((uint32_t(seg) << 4) + off, v); }
 
 }  // namespace pc

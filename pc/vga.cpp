@@ -163,22 +163,9 @@ void Vga::cpuReadRun(uint32_t offset, uint8_t* dst, uint32_t count) {
   for (uint32_t k = 0; k < count; ++k) dst[k] = cpuRead(at(k));
 }
 
-void Vga::out(uint16_t port, uint8_t value) {
-  switch (port) {
-    case 0x3CE: gcIndex_ = value & 15; break;
-    case 0x3CF: gc_[gcIndex_] = value; break;
-    case 0x3C4: seqIndex_ = value & 7; break;
-    case 0x3C5:
-      if (seqIndex_ == 2) mapMask_ = value & 0x0F;
-      break;
-    case 0x3C7:
-    case 0x3C8:
-    case 0x3C9:
-      dac_.out(port, value);
-      ++generation_;
-      break;
-    default: break;
-  }
+void Vga::dacOut(uint16_t port, uint8_t value) {
+  dac_.out(port, value);
+  ++generation_;
 }
 
 uint8_t Vga::in(uint16_t port) {

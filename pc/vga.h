@@ -45,8 +45,23 @@ class Vga {
   // dst[k] = cpuRead(offset + k) for k from 0 to count - 1.
   void cpuReadRun(uint32_t offset, uint8_t* dst, uint32_t count);
 
-  // Ports of the graphics controller, the sequencer and the DAC.
-  void out(uint16_t port, uint8_t value);
+  // Ports of the graphics controller, the sequencer and the DAC. Stores
+  // to the first two inline: a 16-colour pixel sets the bit mask and the
+  // write mode around every store.
+  void out(uint16_t port, uint8_t value) {
+    switch (port) {
+      case 0x3CE: gcIndex_ = value & 15; break;
+      case 0x3CF: gc_[gcIndex_] = value; break;
+      case 0x3C4: seqIndex_ = value & 7; break;
+      case 0x3C5:
+        if (seqIndex_ == 2) mapMask_ = value & 0x0F;
+        break;
+      case 0x3C7:
+      case 0x3C8:
+      case 0x3C9: dacOut(port, value); break;
+      default: break;
+    }
+  }
   uint8_t in(uint16_t port);
 
   // The VBE window routine: window 0 = A, 1 = B; position in granularity
@@ -80,6 +95,7 @@ class Vga {
 
  private:
   uint8_t cpuReadOther(uint32_t offset);
+  void dacOut(uint16_t port, uint8_t value);
   uint32_t bankedAddress(int window, uint32_t offset, bool& inside) const {
     const uint32_t winSize = uint32_t(profile_.winSizeKB) * 1024;
     const uint32_t gran = uint32_t(profile_.winGranKB > 1 ? profile_.winGranKB : 1) * 1024;

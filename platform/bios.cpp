@@ -25,15 +25,8 @@ void int86x(int n, Regs* in, Regs* out, SegRegs* seg) {
   *out = r;
 }
 
-void outportb(unsigned port, unsigned char value) { pc::current().out(uint16_t(port), value); }
 unsigned char inportb(unsigned port) { return pc::current().in(uint16_t(port)); }
 
-unsigned char peekb(unsigned seg, unsigned off) {
-  return pc::current().peek(uint16_t(seg), uint16_t(off));
-}
-void pokeb(unsigned seg, unsigned off, unsigned char value) {
-  pc::current().poke(uint16_t(seg), uint16_t(off), value);
-}
 unsigned peekw(unsigned seg, unsigned off) {
   return pc::current().peekw(uint16_t(seg), uint16_t(off));
 }

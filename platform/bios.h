@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/machine.h"
 #include "pc/regs.h"
 
 namespace zx {
@@ -21,11 +22,15 @@ void int86x(int n, Regs* in, Regs* out, SegRegs* seg);
 // and the data port (red, green, blue in turn, the index advancing).
 constexpr unsigned kDacReadIndex = 0x3C7, kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
 
-void outportb(unsigned port, unsigned char value);
+// Inline: the 16-colour screens set ports and touch video memory around
+// every pixel.
+inline void outportb(unsigned port, unsigned char value) { pc::current().out(uint16_t(port), value); }
 unsigned char inportb(unsigned port);
 
-unsigned char peekb(unsigned seg, unsigned off);
-void pokeb(unsigned seg, unsigned off, unsigned char value);
+inline unsigned char peekb(unsigned seg, unsigned off) { return pc::current().peek(uint16_t(seg), uint16_t(off)); }
+inline void pokeb(unsigned seg, unsigned off, unsigned char value) {
+  pc::current().poke(uint16_t(seg), uint16_t(off), value);
+}
 unsigned peekw(unsigned seg, unsigned off);
 // Block fill of count bytes from seg:off (a string store).
 void fillb(unsigned seg, unsigned off, unsigned char value, unsigned count);
