@@ -10,6 +10,11 @@ scripts/setup.sh
 JOBS=${ZX_JOBS:-$(nproc)}  # ZX_JOBS: fewer on a shared machine
 PASSED=0
 FAILED=0
+SKIPPED=0  # counted apart: a test that could not run has not passed
+# The last line: passed and failed, and those that could not run here.
+summary() {
+  echo "tests: $PASSED passed, $1 failed$([ "$SKIPPED" -gt 0 ] && echo " ($SKIPPED skipped, each saying why above)")"
+}
 # run_suite PRESET DIR: configure, build and test with a preset of
 # CMakePresets.json whose build folder is DIR.
 run_suite() {
@@ -19,15 +24,17 @@ run_suite() {
   local log="$dir/ctest-summary.log"
   local status=0
   ctest --preset "$preset" -j"$JOBS" | tee "$log" || status=$?
-  local total failed
+  local total failed skipped
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)
   total=${total:-0}
   failed=${failed:-0}
-  PASSED=$((PASSED + total - failed))
+  PASSED=$((PASSED + total - failed - skipped))
   FAILED=$((FAILED + failed))
+  SKIPPED=$((SKIPPED + skipped))
   if [ "$status" -ne 0 ] || [ "$total" -eq 0 ]; then
-    echo "tests: $PASSED passed, $((FAILED > 0 ? FAILED : 1)) failed"
+    summary $((FAILED > 0 ? FAILED : 1))
     exit 1
   fi
 }
@@ -57,7 +64,7 @@ if wait "$SOAK_PID"; then
 else
   cat build-asan/soak.log
   FAILED=$((FAILED + 1))
-  echo "tests: $PASSED passed, $FAILED failed"
+  summary "$FAILED"
   exit 1
 fi
-echo "tests: $PASSED passed, $FAILED failed"
+summary "$FAILED"
