@@ -56,7 +56,7 @@ zxtest::PictureParams paramsfor(const Case& k) {
   return q;
 }
 
-Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::specof(q)); }
+Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::descriptionof(q)); }
 
 using zxbench::median;
 using zxbench::refcolumns;

@@ -35,7 +35,7 @@ inline uint64_t refcolumns(const zxtest::PictureParams& q, int c0, int stride, u
   return steps;
 }
 
-inline zx::render::PictureSpec specof(const zxtest::PictureParams& q) {
+inline zx::render::PictureSpec descriptionof(const zxtest::PictureParams& q) {
   zx::render::PictureSpec s;
   s.width = q.xres;
   s.height = q.yres;
@@ -66,7 +66,7 @@ inline zx::render::PictureSpec casec() {
   q.iterations = 2048;
   q.coloring = 2;
   q.target = true;
-  return specof(q);
+  return descriptionof(q);
 }
 
 }  // namespace zxbench

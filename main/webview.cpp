@@ -155,7 +155,7 @@ std::string viewQuery(const PictureParams& pp) {
   return q;
 }
 
-zx::render::PictureSpec specOf(const PictureParams& pp) {
+zx::render::PictureSpec descriptionOf(const PictureParams& pp) {
   zx::render::PictureSpec s;
   s.xcorner = pp.xcorner;
   s.xside = pp.xside;
@@ -179,10 +179,10 @@ zx::render::PictureSpec specOf(const PictureParams& pp) {
 }
 
 void renderView(const PictureParams& pp, int threads, pc::RgbImage& out) {
-  const zx::render::PictureSpec spec = specOf(pp);
-  out.width = spec.width;
-  out.height = spec.height;
-  out.pixels.assign(size_t(spec.width) * size_t(spec.height), 0);
+  const zx::render::PictureSpec desc = descriptionOf(pp);
+  out.width = desc.width;
+  out.height = desc.height;
+  out.pixels.assign(size_t(desc.width) * size_t(desc.height), 0);
   const signed char(&pal)[256][3] = zx::palette[pp.palette];
   uint32_t rgb[256];
   for (int i = 0; i < 256; ++i)
@@ -191,10 +191,10 @@ void renderView(const PictureParams& pp, int threads, pc::RgbImage& out) {
   zx::render::RenderSettings settings;
   settings.threads = threads;
   settings.path = zx::render::renderpath();
-  const int bottom = spec.height - 1;
-  zx::render::renderpicture(spec, settings, [&](int col, const uint8_t* colours) {
-    for (int row = 0; row < spec.height; ++row)
-      out.pixels[size_t(bottom - row) * size_t(spec.width) + size_t(col)] = rgb[colours[row]];
+  const int bottom = desc.height - 1;
+  zx::render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
+    for (int row = 0; row < desc.height; ++row)
+      out.pixels[size_t(bottom - row) * size_t(desc.width) + size_t(col)] = rgb[colours[row]];
     return true;
   });
 }

@@ -37,7 +37,7 @@ std::string viewQuery(const PictureParams& pp);
 
 // The engine's description of the picture; the target set is on when its
 // point and radius are all above 0, as the dialog decides.
-zx::render::PictureSpec specOf(const PictureParams& pp);
+zx::render::PictureSpec descriptionOf(const PictureParams& pp);
 
 // The picture as the screen would show it through the palette.
 void renderView(const PictureParams& pp, int threads, pc::RgbImage& out);

@@ -76,11 +76,11 @@ TEST(PictureLinks, BadInputIsOneLine) {
 // parameters are the same picture.
 TEST(PictureLinks, TheTargetSetIsOnWithTheCircleWhenItsPointAndRadiusAreAboveZero) {
   PictureParams pp = host::web::defaultParams();
-  EXPECT_FALSE(host::web::specOf(pp).target) << "Z-mag";
+  EXPECT_FALSE(host::web::descriptionOf(pp).target) << "Z-mag";
   pp.circle = true;
-  EXPECT_TRUE(host::web::specOf(pp).target);
+  EXPECT_TRUE(host::web::descriptionOf(pp).target);
   pp.tsr = 0;
-  EXPECT_FALSE(host::web::specOf(pp).target);
+  EXPECT_FALSE(host::web::descriptionOf(pp).target);
 }
 
 }  // namespace
