@@ -17,18 +17,15 @@ CLOSER=$(realpath "$3" 2>/dev/null || echo none)
 EDGE=$(realpath "$4")
 ICONS=$(realpath "$5")
 
-for tool in Xvfb xdotool xwininfo xprop openbox import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "${BASH_SOURCE%/*}/xkit.sh"
+need_tools Xvfb xdotool xwininfo xprop openbox import convert compare
 if [ ! -x "$PROBE" ] || [ ! -x "$CLOSER" ]; then
   echo "SKIP: no X helpers (X11, Xfixes or Xss development files missing)"
   exit 77
 fi
 
 WORK=$(mktemp -d /tmp/zx-desktop-XXXXXX)
+ERR_FILE="$WORK/run/err.txt"
 XVFB_PID="" WM_PID="" ZX_PID="" PULSE_PID=""
 FAILED=0
 cleanup() {
@@ -40,23 +37,7 @@ cleanup() {
   if [ "$FAILED" = 0 ] && [ -z "${ZX_KEEP:-}" ]; then rm -rf "$WORK"; else echo "files kept in $WORK"; fi
 }
 trap cleanup EXIT
-fail() {
-  FAILED=1
-  echo "FAIL: $*"
-  [ -f "$WORK/run/err.txt" ] && { echo "--- program's stderr:"; cat "$WORK/run/err.txt"; }
-  exit 1
-}
 
-poll() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while [ $SECONDS -le $end ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # The screens the window must show, from a headless run of the same keys.
 mkdir -p "$WORK/ref"
@@ -64,10 +45,7 @@ mkdir -p "$WORK/ref"
 [ -s "$WORK/ref/title.png" ] || fail "headless reference run"
 
 # An X server of our own that keeps its settings when clients come and go.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 60 test -s "$WORK/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1920x1080x24 -noreset
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME="$WORK/config" HOME="$WORK/home"
 mkdir -p "$HOME"
@@ -108,8 +86,6 @@ close_program() {
   [ "$status" = 0 ] || fail "exit status $status after closing the window"
 }
 
-window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
-name_has() { window_name | grep -qF "$1"; }
 # geometry: "X Y W H" of the window's contents on the screen.
 geometry() {
   xwininfo -id "$WIN" 2>/dev/null |
@@ -118,14 +94,6 @@ geometry() {
 }
 size_is() { [ "$(geometry | cut -d' ' -f3-)" = "$1" ]; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
-# The window opens hidden and is shown at the program's first screen; a key
-# typed before that would go to no window at all.
-viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
-type_key() {
-  poll 60 viewable || fail "the window is not shown"
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --clearmodifiers "$@"
-}
 type_text() {
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool type --delay 40 "$1"

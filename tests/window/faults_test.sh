@@ -17,18 +17,15 @@ SHIM=$(realpath "$3")
 DECODE=$(realpath "$4")
 FAREWELL="Thank you for using this program."
 
-for tool in Xvfb xdotool xwininfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "${BASH_SOURCE%/*}/xkit.sh"
+need_tools Xvfb xdotool xwininfo
 if [ ! -x "$CLOSER" ]; then
   echo "SKIP: no window-closing helper (X11 development files missing)"
   exit 77
 fi
 
 WORK=$(mktemp -d /tmp/zx-faults-XXXXXX)
+ERR_FILE="$WORK/err.txt"
 XVFB_PID=""
 ZX_PID=""
 FAILED=0
@@ -44,29 +41,9 @@ cleanup() {
   if [ "$FAILED" = 0 ] && [ -z "${ZX_KEEP:-}" ]; then rm -rf "$WORK"; else echo "files kept in $WORK"; fi
 }
 trap cleanup EXIT
-fail() {
-  FAILED=1
-  echo "FAIL: $*"
-  [ -f "$WORK/err.txt" ] && { echo "--- program's stderr:"; head -c 2000 "$WORK/err.txt"; }
-  exit 1
-}
 
-# poll LIMIT_SECONDS COMMAND...: true as soon as the command is.
-poll() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while [ $SECONDS -le $end ]; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 60 test -s "$WORK/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1600x1200x24
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # The X and GL libraries keep some memory to the end on purpose; the shim is
 # loaded before the sanitizer's own library.
@@ -94,17 +71,7 @@ start() {
   poll 60 find_window || fail "no window appeared"
   poll 60 name_has "zorpinex - mode 12h" || fail "no title screen ($(window_name))"
 }
-window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
-name_has() { window_name | grep -qF "$1"; }
 alive() { kill -0 "$ZX_PID" 2>/dev/null; }
-# The window opens hidden and is shown at the program's first screen; a key
-# typed before that would go to no window at all.
-viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
-type_key() {
-  poll 60 viewable || fail "the window is not shown"
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --clearmodifiers "$1"
-}
 # wait_exit: the program ends; its status in STATUS.
 wait_exit() {
   poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "$1: the program did not end"

@@ -11,18 +11,15 @@ ZX=$(realpath "$1")
 CLOSER=$(realpath "$2" 2>/dev/null || echo none)
 FAREWELL="Thank you for using this program."
 
-for tool in Xvfb xdotool xwininfo import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "${BASH_SOURCE%/*}/xkit.sh"
+need_tools Xvfb xdotool xwininfo import convert compare
 if [ ! -x "$CLOSER" ]; then
   echo "SKIP: no window-closing helper (X11 development files missing)"
   exit 77
 fi
 
 WORK=$(mktemp -d /tmp/zx-window-XXXXXX)
+ERR_FILE="$WORK/run/err.txt"
 XVFB_PID=""
 ZX_PID=""
 FAILED=0
@@ -32,24 +29,7 @@ cleanup() {
   if [ "$FAILED" = 0 ] && [ -z "${ZX_KEEP:-}" ]; then rm -rf "$WORK"; else echo "files kept in $WORK"; fi
 }
 trap cleanup EXIT
-fail() {
-  FAILED=1
-  echo "FAIL: $*"
-  [ -f "$WORK/run/err.txt" ] && { echo "--- program's stderr:"; cat "$WORK/run/err.txt"; }
-  exit 1
-}
 
-# poll LIMIT_SECONDS COMMAND...: true as soon as the command is.
-poll() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while [ $SECONDS -le $end ]; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # The reference: the same keys headless, with a snap at every wait.
 mkdir -p "$WORK/ref"
@@ -57,11 +37,7 @@ mkdir -p "$WORK/ref"
   printf '<snap title.png> <Enter> <snap help.png> <Space> <snap menu.png> <Esc>\n' >keys &&
   "$ZX" --headless --keys keys >out.txt) || fail "headless reference run"
 
-# An X server of our own, on a free display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 60 test -s "$WORK/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1600x1200x24
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME="$WORK/config"  # the window's remembered place stays ours
 # The X and GL libraries keep some memory to the end on purpose.
@@ -102,18 +78,7 @@ matches() {
   [ "$ae" = 0 ]
 }
 
-window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
-name_has() { window_name | grep -qF "$1"; }
 size_is() { xdotool getwindowgeometry "$WIN" 2>/dev/null | grep -q "Geometry: $1"; }
-
-# The window opens hidden and is shown at the program's first screen; a key
-# typed before that would go to no window at all.
-viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
-type_key() {
-  poll 60 viewable || fail "the window is not shown ($(window_name))"
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --clearmodifiers "$1"
-}
 
 # --- Run 1: the screens, a resize, the screenshot key, then close the window.
 start_program
