@@ -181,8 +181,9 @@ void BM_EncoderVsGiflib(benchmark::State& state) {
 }
 BENCHMARK(BM_EncoderVsGiflib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// A whole save of the screen: every pixel read back through getpixel (the
-// banked window) or, with the g switch, through the video BIOS.
+// A whole save of the screen: each row read back through the banked window
+// a bank at a time or, with the g switch, pixel by pixel through the video
+// BIOS.
 void BM_FullSave1280(benchmark::State& state) {
   rig().showPicture();
   zx::altgetpixel = int(state.range(0));
@@ -204,20 +205,29 @@ void BM_FullSave1280(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave1280)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Reading the screen alone, the share of a save that is not the encoder's.
+// Reading the screen alone, the share of a save that is not the encoder's:
+// pixel by pixel (0), and a row at a time as the save reads it (1).
 void BM_ReadScreen1280(benchmark::State& state) {
   rig().showPicture();
+  const bool rows = state.range(0) == 1;
+  std::vector<unsigned char> row(kWidth);
   for (auto _ : state) {
     unsigned sum = 0;
     zx::activebank = -1;
-    for (int j = 0; j < kHeight; ++j)
-      for (int i = 0; i < kWidth; ++i) sum += unsigned(zx::getpixel(i, j));
+    for (int j = 0; j < kHeight; ++j) {
+      if (rows) {
+        zx::getpixelrow(j, kWidth, row.data());
+        for (unsigned char c : row) sum += c;
+      } else {
+        for (int i = 0; i < kWidth; ++i) sum += unsigned(zx::getpixel(i, j));
+      }
+    }
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_pixel"] = benchmark::Counter(
       double(kWidth) * kHeight, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ReadScreen1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScreen1280)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
