@@ -17,6 +17,7 @@ CLOSER=$(realpath "$3" 2>/dev/null || echo none)
 EDGE=$(realpath "$4")
 ICONS=$(realpath "$5")
 
+POLL_SECONDS=0.1
 . "${BASH_SOURCE%/*}/xkit.sh"
 need_tools Xvfb xdotool xwininfo xprop openbox import convert compare
 if [ ! -x "$PROBE" ] || [ ! -x "$CLOSER" ]; then

@@ -69,7 +69,10 @@ start() {
     [ -n "$WIN" ]
   }
   poll 60 find_window || fail "no window appeared"
-  poll 60 name_has "zorpinex - mode 12h" || fail "no title screen ($(window_name))"
+  # The first window found may be replaced as the renderer starts: look
+  # again until the one found shows the title screen.
+  title_shown() { find_window && name_has "zorpinex - mode 12h"; }
+  poll 60 title_shown || fail "no title screen ($(window_name))"
 }
 alive() { kill -0 "$ZX_PID" 2>/dev/null; }
 # wait_exit: the program ends; its status in STATUS.

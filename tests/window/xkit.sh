@@ -23,14 +23,16 @@ fail() {
   exit 1
 }
 
-# poll LIMIT_SECONDS COMMAND...: true as soon as the command is.
+# poll LIMIT_SECONDS COMMAND...: true as soon as the command is, asked
+# every POLL_SECONDS.
+POLL_SECONDS=${POLL_SECONDS:-0.2}
 poll() {
   local limit=$1
   shift
   local end=$((SECONDS + limit))
   while [ $SECONDS -le $end ]; do
     "$@" && return 0
-    sleep 0.1
+    sleep "$POLL_SECONDS"
   done
   return 1
 }
