@@ -47,22 +47,32 @@ int colourof(int n, double size) {
 }
 
 // Always the default example, whatever the parameter set holds: half is
-// given as the constant 0.739 / 2, not computed.
+// given as the constant 0.739 / 2, not computed. Sixteen steps of one orbit
+// are one long chain of dependent arithmetic, so a column's orbits step
+// side by side, each stopping where it would alone; the colours are the
+// same as one orbit after the other.
 void drawpicture() {
   const double deltax = 6.0 / 299, deltay = 4.5 / 231;
   const double h = 0.3695, p = 0.739;
-  for (int i = 171; i <= 469; ++i)
-    for (int j = 158; j <= 388; ++j) {
-      double x = (i - 170) * deltax, y = (j - 154) * deltay;
-      double size = 0;
-      int n = 0;
-      while (!(size > kEscape) && n < 16) {
-        ++n;
-        size = mapstep(x, y, p, h);
-      }
-      // j counts upwards, screen rows downwards.
-      plot16(i, 479 - j, colourof(n, size));
+  constexpr int kBottom = 158, kTop = 388, kRows = kTop - kBottom + 1;
+  double x[kRows], y[kRows], size[kRows];
+  int n[kRows];
+  for (int i = 171; i <= 469; ++i) {
+    for (int k = 0; k < kRows; ++k) {
+      x[k] = (i - 170) * deltax;
+      y[k] = (kBottom + k - 154) * deltay;
+      size[k] = 0;
+      n[k] = 0;
     }
+    for (int step = 0; step < 16; ++step)
+      for (int k = 0; k < kRows; ++k)
+        if (!(size[k] > kEscape)) {
+          ++n[k];
+          size[k] = mapstep(x[k], y[k], p, h);
+        }
+    // j counts upwards, screen rows downwards.
+    for (int k = 0; k < kRows; ++k) plot16(i, 479 - (kBottom + k), colourof(n[k], size[k]));
+  }
 }
 
 }  // namespace
