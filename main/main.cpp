@@ -8,7 +8,7 @@
 #include "host/options.h"
 #include "host/process.h"
 #include "host/signals.h"
-#include "host/sdl/sdl_host.h"
+#include "host/window.h"
 #include "main/run.h"
 #include "pc/adapter.h"
 #include "pc/font.h"
@@ -54,8 +54,13 @@ int main(int argc, char** argv) {
       return hostError(opt.keysFile + ": " + err);
     script = std::move(sr.script);
   }
-  if (!opt.headless && !host::displayAvailable())
-    return hostError("no display to open a window on; run with --headless for a run without one");
+  if (!opt.headless) {
+    std::string err;
+    const host::WindowModule* window = host::loadWindowModule(err);
+    if (!window) return hostError(err);
+    if (!window->displayAvailable())
+      return hostError("no display to open a window on; run with --headless for a run without one");
+  }
 
   auto fonts = std::make_unique<pc::RomFonts>();
   const std::string f16 = opt.font16.empty() ? pc::defaultFont16Path() : opt.font16;

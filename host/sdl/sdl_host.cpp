@@ -406,7 +406,7 @@ class Window final : public WindowSession {
 
 }  // namespace
 
-std::unique_ptr<WindowSession> openWindow(const HostOptions& options, pc::Machine& machine,
+std::unique_ptr<WindowSession> openSdlWindow(const HostOptions& options, pc::Machine& machine,
                                           std::string& error) {
   if (!displayAvailable()) {
     error = "no display to open a window on; run with --headless for a run without one";

@@ -53,7 +53,7 @@ done
 
 # What a Debian program puts where.
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$WORK/contents"
-for f in ./usr/bin/zorpinex ./usr/share/applications/zorpinex.desktop \
+for f in ./usr/bin/zorpinex ./usr/lib/zorpinex/modules/zorpinex-window.so ./usr/share/applications/zorpinex.desktop \
   ./usr/share/man/man1/zorpinex.1.gz ./usr/share/doc/zorpinex/examples/default-picture.keys; do
   grep -qxF "$f" "$WORK/contents" || fail "$f is not in the package"
 done
@@ -78,6 +78,14 @@ for size in 16 64 256; do
 done
 VERSION=$("$ROOT/usr/bin/zorpinex" --version) || fail "the installed zorpinex --version failed"
 [ "$VERSION" = "zorpinex $(dpkg-deb -f "$DEB" Version)" ] || fail "version '$VERSION'"
+
+# The window module is found where the package put it and links: with
+# SDL's display-less driver the program gets as far as looking for a display.
+WINDOW=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$ROOT/usr/bin/zorpinex" 2>&1 </dev/null)
+case "$WINDOW" in
+  "zorpinex: no display to open a window on"*) ;;
+  *) fail "the installed program did not load its window module: $WINDOW" ;;
+esac
 
 mkdir -p "$WORK/run"
 (cd "$WORK/run" && "$ROOT/usr/bin/zorpinex" --headless \

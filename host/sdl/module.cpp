@@ -1,0 +1,15 @@
+// The window module's entry points, under C names so that the program finds
+// them with dlsym (see host/window.h).
+#include "host/sdl/sdl_host.h"
+
+extern "C" {
+
+void zx_window_check(host::WindowModuleCheck* check) { *check = host::WindowModuleCheck{}; }
+
+bool zx_window_display_available() { return host::displayAvailable(); }
+
+host::WindowSession* zx_window_open(const host::HostOptions& options, pc::Machine& machine, std::string& error) {
+  return host::openSdlWindow(options, machine, error).release();
+}
+
+}  // extern "C"
