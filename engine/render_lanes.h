@@ -184,6 +184,19 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       X[g] = T::load(xs + g * L);
       Y[g] = T::load(ys + g * L);
     }
+    // With the target set on, an orbit spends most of its life after its
+    // first pass has ended, when its circle test can only say no: a group
+    // whose lanes have all switched it off leaves it out until the next
+    // report, which is the only place a lane's test can change.
+    bool circling[G];
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      circling[g] = CIRCLE;
+      if (CIRCLE && TARGET) {
+        circling[g] = false;
+        for (int i = g * L; i < (g + 1) * L; ++i) circling[g] = circling[g] || c2[i] != -inf;
+      }
+    }
     bool reported = false;
     do {
       ++steps;
@@ -209,7 +222,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
         const V s = T::add(T::mul(c, c), T::mul(d, d));
         S[g] = s;
         V e = T::gtpos(s, ESC);
-        if (CIRCLE) {
+        if (CIRCLE && circling[g]) {
           const V t = T::add(T::add(T::mul(CA, c), T::mul(CB, d)), T::load(c2 + g * L));
           e = T::orv(e, T::gtpos(t, s));
         }
