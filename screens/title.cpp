@@ -49,27 +49,31 @@ int colourof(int n, double size) {
 // Always the default example, whatever the parameter set holds: half is
 // given as the constant 0.739 / 2, not computed. Sixteen steps of one orbit
 // are one long chain of dependent arithmetic, so a column's orbits step
-// side by side, each stopping where it would alone; the colours are the
-// same as one orbit after the other.
+// side by side: every orbit takes all sixteen steps, and each keeps the
+// count and size of the step where it escaped, which is where it would
+// have stopped alone. (An escaped orbit's later steps may overflow; they
+// are never looked at.) The colours are those of one orbit after another.
 void drawpicture() {
   const double deltax = 6.0 / 299, deltay = 4.5 / 231;
   const double h = 0.3695, p = 0.739;
   constexpr int kBottom = 158, kTop = 388, kRows = kTop - kBottom + 1;
-  double x[kRows], y[kRows], size[kRows];
-  int n[kRows];
+  constexpr int kLanes = kRows + 1;  // an even count, so that pairs of orbits share each instruction
+  double x[kLanes], y[kLanes], size[kLanes];
+  int n[kLanes];
   for (int i = 171; i <= 469; ++i) {
-    for (int k = 0; k < kRows; ++k) {
+    for (int k = 0; k < kLanes; ++k) {
       x[k] = (i - 170) * deltax;
       y[k] = (kBottom + k - 154) * deltay;
       size[k] = 0;
       n[k] = 0;
     }
     for (int step = 0; step < 16; ++step)
-      for (int k = 0; k < kRows; ++k)
-        if (!(size[k] > kEscape)) {
-          ++n[k];
-          size[k] = mapstep(x[k], y[k], p, h);
-        }
+      for (int k = 0; k < kLanes; ++k) {
+        const bool going = !(size[k] > kEscape);
+        const double s = mapstep(x[k], y[k], p, h);
+        size[k] = going ? s : size[k];
+        n[k] += going ? 1 : 0;
+      }
     // j counts upwards, screen rows downwards.
     for (int k = 0; k < kRows; ++k) plot16(i, 479 - (kBottom + k), colourof(n[k], size[k]));
   }
