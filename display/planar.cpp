@@ -43,6 +43,27 @@ void plot16(int i, int j, int color) {
   graphicsregister(kBitMask, 0xFF);
 }
 
+void plotspan16(int left, int j, const unsigned char* colours, int n) {
+  if (!rowok(j) || n <= 0) return;
+  graphicsregister(kModeRegister, 2);
+  for (int k = 0; k < n;) {
+    const int i = left + k;
+    const int end = std::min(n, k + 8 - (i & 7));  // the pixels that share i's byte
+    unsigned char bits[16] = {};
+    for (int q = k; q < end; ++q) bits[colours[q] & 15] |= masktable[(left + q) & 7];
+    const unsigned address = unsigned(screentable[j] + (i >> 3));
+    for (int c = 0; c < 16; ++c) {
+      if (!bits[c]) continue;
+      graphicsregister(kBitMask, bits[c]);
+      (void)peekb(kVideoSegment, address);  // loads the latches
+      pokeb(kVideoSegment, address, uint8_t(c));
+    }
+    k = end;
+  }
+  graphicsregister(kModeRegister, 0);
+  graphicsregister(kBitMask, 0xFF);
+}
+
 void fillrect16(int left, int top, int right, int bottom, int color) {
   left += 1;
   top += 1;

@@ -10,15 +10,18 @@ constexpr double kEscape = 256.0;
 
 // Replaces (px, py) by its image under the map with inner step inner and
 // half = h / 2; returns the new point's squared distance from the origin.
-inline double mapstep(double& px, double& py, double inner, double half) {
-  const double xy = px * py;
-  const double u = px - xy;      // f(x, y)
-  const double w = (-py) + xy;   // g(x, y)
-  const double a = inner * u + px;   // the inner point P + p F(P)
-  const double b = inner * w + py;
-  const double ab = a * b;
-  const double c = ((a - ab) + u) * half + px;
-  const double d = (((-b) + ab) + w) * half + py;
+// D is double, or a vector of doubles stepping several points at once with
+// the same operations lane by lane (the compiler's vector types).
+template <class D>
+inline D mapstep(D& px, D& py, double inner, double half) {
+  const D xy = px * py;
+  const D u = px - xy;      // f(x, y)
+  const D w = (-py) + xy;   // g(x, y)
+  const D a = inner * u + px;   // the inner point P + p F(P)
+  const D b = inner * w + py;
+  const D ab = a * b;
+  const D c = ((a - ab) + u) * half + px;
+  const D d = (((-b) + ab) + w) * half + py;
   px = c;
   py = d;
   return px * px + py * py;

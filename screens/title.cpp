@@ -46,37 +46,51 @@ int colourof(int n, double size) {
   return std::fmod(std::floor(4.0 * size), 2.0) == 0.0 ? 1 : 9;
 }
 
+// Two orbits in one vector: every processor the program runs on steps
+// them with one instruction per operation, each lane rounded as alone.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairMask __attribute__((vector_size(16)));
+
 // Always the default example, whatever the parameter set holds: half is
 // given as the constant 0.739 / 2, not computed. Sixteen steps of one orbit
 // are one long chain of dependent arithmetic, so a column's orbits step
-// side by side: every orbit takes all sixteen steps, and each keeps the
-// count and size of the step where it escaped, which is where it would
-// have stopped alone. (An escaped orbit's later steps may overflow; they
-// are never looked at.) The colours are those of one orbit after another.
+// side by side, two to a vector, and a pair stops once both have escaped.
+// Each orbit keeps the count and size of the step where it escaped, which
+// is where it would have stopped alone; a step its partner still needs
+// goes on from there, may overflow, and is never looked at. The colours
+// are those of one orbit after another. The picture is then drawn a row
+// at a time, one write per colour in each byte.
 void drawpicture() {
   const double deltax = 6.0 / 299, deltay = 4.5 / 231;
   const double h = 0.3695, p = 0.739;
   constexpr int kBottom = 158, kTop = 388, kRows = kTop - kBottom + 1;
-  constexpr int kLanes = kRows + 1;  // an even count, so that pairs of orbits share each instruction
-  double x[kLanes], y[kLanes], size[kLanes];
-  int n[kLanes];
-  for (int i = 171; i <= 469; ++i) {
-    for (int k = 0; k < kLanes; ++k) {
-      x[k] = (i - 170) * deltax;
-      y[k] = (kBottom + k - 154) * deltay;
-      size[k] = 0;
-      n[k] = 0;
+  constexpr int kPairs = (kRows + 1) / 2;
+  Pair x[kPairs], y[kPairs], size[kPairs];
+  PairMask n[kPairs];
+  const Pair escape = {kEscape, kEscape};
+  constexpr int kLeft = 171, kRight = 469, kColumns = kRight - kLeft + 1;
+  static unsigned char picture[kRows][kColumns];
+  for (int i = kLeft; i <= kRight; ++i) {
+    for (int k = 0; k < kPairs; ++k) {
+      const double x0 = (i - 170) * deltax;
+      x[k] = Pair{x0, x0};
+      y[k] = Pair{(kBottom + 2 * k - 154) * deltay, (kBottom + 2 * k + 1 - 154) * deltay};
+      size[k] = Pair{0, 0};
+      n[k] = PairMask{0, 0};
     }
     for (int step = 0; step < 16; ++step)
-      for (int k = 0; k < kLanes; ++k) {
-        const bool going = !(size[k] > kEscape);
-        const double s = mapstep(x[k], y[k], p, h);
-        size[k] = going ? s : size[k];
-        n[k] += going ? 1 : 0;
+      for (int k = 0; k < kPairs; ++k) {
+        const PairMask going = ~(size[k] > escape);  // all ones in a lane still going
+        if (!(going[0] | going[1])) continue;
+        const Pair s = mapstep(x[k], y[k], p, h);
+        size[k] = (Pair)(((PairMask)s & going) | ((PairMask)size[k] & ~going));
+        n[k] -= going;
       }
-    // j counts upwards, screen rows downwards.
-    for (int k = 0; k < kRows; ++k) plot16(i, 479 - (kBottom + k), colourof(n[k], size[k]));
+    for (int r = 0; r < kRows; ++r)
+      picture[r][i - kLeft] = (unsigned char)colourof(int(n[r / 2][r % 2]), size[r / 2][r % 2]);
   }
+  // j counts upwards, screen rows downwards.
+  for (int r = 0; r < kRows; ++r) plotspan16(kLeft, 479 - (kBottom + r), picture[r], kColumns);
 }
 
 }  // namespace

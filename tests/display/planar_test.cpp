@@ -2,6 +2,7 @@
 #include "display/planar.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/conio.h"
 #include "params/params.h"
@@ -41,6 +42,28 @@ TEST_F(PlanarTest, Plot16ChangesOneBitInEachPlane) {
   zx::plot16(639, 479, 0x1A);  // low 4 bits
   EXPECT_EQ(colour(639, 479), 10);
   expectControllerAtRest();
+}
+
+TEST_F(PlanarTest, ASpanLeavesThePlanesAsPlot16DoesPixelByPixel) {
+  // Colours of every kind in each byte: one colour, all sixteen, high bits
+  // set (only the low four count), spans starting and ending inside bytes.
+  unsigned char colours[640];
+  for (int k = 0; k < 640; ++k) colours[k] = (unsigned char)((k * 7 / 3) % 16 + (k % 5 == 0 ? 0x30 : 0));
+  const struct {
+    int left, j, n;
+  } cases[] = {{0, 0, 640}, {171, 91, 299}, {5, 10, 1}, {6, 11, 3}, {8, 12, 8}, {13, 479, 20},
+               {0, -1, 10}, {0, 480, 10}, {100, 200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.j << " " << c.n);
+    paint(9);
+    for (int k = 0; k < c.n; ++k) zx::plot16(c.left + k, c.j, colours[k]);
+    std::vector<uint8_t> one[4];
+    for (int p = 0; p < 4; ++p) one[p] = pc().vga().plane(p);
+    paint(9);
+    zx::plotspan16(c.left, c.j, colours, c.n);
+    for (int p = 0; p < 4; ++p) EXPECT_TRUE(pc().vga().plane(p) == one[p]) << "plane " << p;
+    expectControllerAtRest();
+  }
 }
 
 TEST_F(PlanarTest, FillRect16PaintsTheInteriorOnly) {
