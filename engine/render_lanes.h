@@ -105,12 +105,18 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   const int64_t idle = INT64_MAX / 2;  // 64 bits on every target, wasm32 too
   int64_t until = idle;  // the step at which the first lane reaches the limit
 
-  auto start = [&](int i) {
+  // The picture's numbers as locals, since the colour stores below could
+  // alias the picture as far as the compiler knows; start and report are
+  // forced inline, where a call per orbit showed in the time of short
+  // orbits.
+  const double deltax = pic.deltax, xcorner = pic.xcorner, deltay = pic.deltay, ycorner = pic.ycorner;
+  const int row0 = pic.row0;
+  auto start = [&](int i) __attribute__((always_inline)) {
     if (nextcol < c1) {
       col[i] = nextcol;
       row[i] = nextrow;
-      xs[i] = double(nextcol) * pic.deltax + pic.xcorner;
-      ys[i] = double(pic.row0 + nextrow) * pic.deltay + pic.ycorner;
+      xs[i] = double(nextcol) * deltax + xcorner;
+      ys[i] = double(row0 + nextrow) * deltay + ycorner;
       begin[i] = steps;
       until = steps + iterations < until ? steps + iterations : until;
       c2[i] = CIRCLE ? circle.k : -inf;
@@ -132,7 +138,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   };
 
   // What lane i's orbit did at the step just taken.
-  auto report = [&](int i) {
+  auto report = [&](int i) __attribute__((always_inline)) {
     const double x = xs[i], y = ys[i], size = ss[i];
     const int64_t n = steps - begin[i];
     const bool escaped = size > kEscapeSize;
