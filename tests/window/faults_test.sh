@@ -64,15 +64,7 @@ start() {
   esac
   ZX_PID=$!
   WIN=""
-  find_window() {
-    WIN=$(xdotool search --name '^zorpinex' 2>/dev/null | head -n1)
-    [ -n "$WIN" ]
-  }
-  poll 60 find_window || fail "no window appeared"
-  # The first window found may be replaced as the renderer starts: look
-  # again until the one found shows the title screen.
-  title_shown() { find_window && name_has "zorpinex - mode 12h"; }
-  poll 60 title_shown || fail "no title screen ($(window_name))"
+  wait_title_window
 }
 alive() { kill -0 "$ZX_PID" 2>/dev/null; }
 # wait_exit: the program ends; its status in STATUS.

@@ -49,11 +49,7 @@ start_program() {
   (cd "$WORK/run" && exec "$ZX" >out.txt 2>err.txt) &
   ZX_PID=$!
   WIN=""
-  find_window() {
-    WIN=$(xdotool search --name '^zorpinex' 2>/dev/null | head -n1)
-    [ -n "$WIN" ]
-  }
-  poll 60 find_window || fail "no window appeared"
+  wait_title_window
 }
 
 # wait_exit: waits for the program to end and leaves its status in STATUS.
@@ -128,7 +124,6 @@ check_farewell "closing the window"
 
 # --- Run 2: ended by keys from the mode menu.
 start_program
-poll 60 name_has "zorpinex - mode 12h" || fail "run 2: no title screen ($(window_name))"
 type_key Return
 type_key space
 poll 60 name_has "80x25 text" || fail "run 2: no mode menu ($(window_name))"
@@ -138,7 +133,6 @@ check_farewell "Esc on the mode menu"
 
 # --- Run 3: SIGTERM while the program waits for a key.
 start_program
-poll 60 name_has "zorpinex - mode 12h" || fail "run 3: no title screen"
 kill -TERM "$ZX_PID"
 wait_exit
 check_farewell "SIGTERM"

@@ -50,6 +50,19 @@ start_xvfb() {
 
 window_name() { xdotool getwindowname "$WIN" 2>/dev/null; }
 name_has() { window_name | grep -qF "$1"; }
+# find_window: WIN is the first window whose name begins with zorpinex.
+find_window() {
+  WIN=$(xdotool search --name '^zorpinex' 2>/dev/null | head -n1)
+  [ -n "$WIN" ]
+}
+# wait_title_window: the program's window, once it shows the title screen.
+# The first window found may be replaced as the renderer starts, so it is
+# looked for again until the one found shows the title.
+title_shown() { find_window && name_has "zorpinex - mode 12h"; }
+wait_title_window() {
+  poll 60 find_window || fail "no window appeared"
+  poll 60 title_shown || fail "no title screen ($(window_name))"
+}
 # The window opens hidden and is shown at the program's first screen; a key
 # typed before that would go to no window at all.
 viewable() { xwininfo -id "$WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
