@@ -22,6 +22,24 @@ void positionwindow(int window, long bank) {
   r.x.dx = uint16_t(bank << bankshift);
   farcall(winfuncptr, &r);
 }
+
+// Where a byte of the VESA screen is: its bank, and its offset in the
+// window when that bank is shown.
+struct Place {
+  long bank;
+  unsigned offset;
+};
+Place placeof(long location) {
+  const long bank = location >> locationshift;
+  return {bank, unsigned(location - (bank << locationshift))};
+}
+
+// Moves the window to bank unless it is there already.
+void showbank(int window, long bank) {
+  if (bank == activebank) return;
+  activebank = int(bank);
+  positionwindow(window, bank);
+}
 }  // namespace
 
 void plot(int i, int j, int color) {
@@ -35,14 +53,9 @@ void plot(int i, int j, int color) {
 
 void vesaplot(int i, int j, int color) {
   if (!rowok(j)) return;
-  const long location = screentable[j] + i;
-  const long bank = location >> locationshift;
-  const long offset = location - (bank << locationshift);
-  if (bank != activebank) {
-    activebank = int(bank);
-    positionwindow(0, bank);
-  }
-  pokeb(kVideoSegment, unsigned(offset), uint8_t(color));
+  const Place at = placeof(screentable[j] + i);
+  showbank(0, at.bank);
+  pokeb(kVideoSegment, at.offset, uint8_t(color));
 }
 
 void plotcolumn(int i, int bottom, const unsigned char* colours, int n) {
@@ -60,14 +73,10 @@ void plotcolumn(int i, int bottom, const unsigned char* colours, int n) {
     if (mode == 0x13) {
       offset = unsigned(screentable[j] + i) & 0xFFFF;
     } else {
-      const long location = screentable[j] + i;
-      const long bank = location >> locationshift;
-      offset = unsigned(location - (bank << locationshift));
-      if (bank != activebank) {
-        flush();
-        activebank = int(bank);
-        positionwindow(0, bank);
-      }
+      const Place at = placeof(screentable[j] + i);
+      offset = at.offset;
+      if (at.bank != activebank) flush();  // the run so far is in the old bank
+      showbank(0, at.bank);
     }
     // A row left out, or rows not evenly spaced, end the run.
     const bool follows = count > 0 && k == k0 + count && (count == 1 || int(offset) - int(last) == step);
@@ -87,14 +96,9 @@ void plotcolumn(int i, int bottom, const unsigned char* colours, int n) {
 int getpixel(int i, int j) {
   if (!rowok(j)) return 0;
   if (mode == 0x13) return peekb(kVideoSegment, unsigned(screentable[j] + i));
-  const long location = screentable[j] + i;
-  const long bank = location >> locationshift;
-  const long offset = location - (bank << locationshift);
-  if (bank != activebank) {
-    activebank = int(bank);
-    positionwindow(1, bank);
-  }
-  return peekb(kVideoSegment, unsigned(offset));
+  const Place at = placeof(screentable[j] + i);
+  showbank(1, at.bank);
+  return peekb(kVideoSegment, at.offset);
 }
 
 void getpixelrow(int j, int width, unsigned char* row) {
@@ -107,16 +111,11 @@ void getpixelrow(int j, int width, unsigned char* row) {
     return;
   }
   for (int i = 0; i < width;) {
-    const long location = screentable[j] + i;
-    const long bank = location >> locationshift;
-    const long offset = location - (bank << locationshift);
+    const Place at = placeof(screentable[j] + i);
     // Up to where the next bank begins: the window moves only there.
-    const long run = std::min<long>(width - i, (1L << locationshift) - offset);
-    if (bank != activebank) {
-      activebank = int(bank);
-      positionwindow(1, bank);
-    }
-    peekbs(kVideoSegment, unsigned(offset), row + i, unsigned(run));
+    const long run = std::min<long>(width - i, (1L << locationshift) - long(at.offset));
+    showbank(1, at.bank);
+    peekbs(kVideoSegment, at.offset, row + i, unsigned(run));
     i += int(run);
   }
 }
