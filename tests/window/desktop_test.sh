@@ -39,7 +39,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
 # The screens the window must show, from a headless run of the same keys.
 mkdir -p "$WORK/ref"
 (cd "$WORK/ref" && printf '<snap title.png> <Esc>\n' >keys && "$ZX" --headless --keys keys >/dev/null 2>&1)
@@ -71,20 +70,12 @@ start_program() {
   (cd "$WORK/run" && exec "$ZX" "$@" >out.txt 2>err.txt) &
   ZX_PID=$!
   WIN=""
-  find_window() {
-    WIN=$(xdotool search --onlyvisible --name '^zorpinex' 2>/dev/null | head -n1)
-    [ -n "$WIN" ]
-  }
-  poll 60 find_window || fail "no window appeared"
-  poll 30 name_has "mode 12h" || fail "no title screen ($(window_name))"
+  wait_title_window 30
 }
 close_program() {
   "$CLOSER" "$WIN" || fail "could not ask the window to close"
-  poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "the program did not end"
-  wait "$ZX_PID"
-  local status=$?
-  ZX_PID=""
-  [ "$status" = 0 ] || fail "exit status $status after closing the window"
+  wait_exit
+  [ "$STATUS" = 0 ] || fail "exit status $STATUS after closing the window"
 }
 
 # geometry: "X Y W H" of the window's contents on the screen.

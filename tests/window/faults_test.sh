@@ -42,7 +42,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
 start_xvfb 1600x1200x24
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # The X and GL libraries keep some memory to the end on purpose; the shim is
@@ -67,13 +66,6 @@ start() {
   wait_title_window
 }
 alive() { kill -0 "$ZX_PID" 2>/dev/null; }
-# wait_exit: the program ends; its status in STATUS.
-wait_exit() {
-  poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "$1: the program did not end"
-  wait "$ZX_PID"
-  STATUS=$?
-  ZX_PID=""
-}
 lines_of() { wc -l <"$1" | tr -d ' '; }
 to_text_menu() {
   type_key Return

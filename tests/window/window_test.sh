@@ -30,7 +30,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
 # The reference: the same keys headless, with a snap at every wait.
 mkdir -p "$WORK/ref"
 (cd "$WORK/ref" &&
@@ -50,14 +49,6 @@ start_program() {
   ZX_PID=$!
   WIN=""
   wait_title_window
-}
-
-# wait_exit: waits for the program to end and leaves its status in STATUS.
-wait_exit() {
-  poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "the program did not end"
-  wait "$ZX_PID"
-  STATUS=$?
-  ZX_PID=""
 }
 
 check_farewell() {

@@ -55,13 +55,21 @@ find_window() {
   WIN=$(xdotool search --name '^zorpinex' 2>/dev/null | head -n1)
   [ -n "$WIN" ]
 }
-# wait_title_window: the program's window, once it shows the title screen.
-# The first window found may be replaced as the renderer starts, so it is
-# looked for again until the one found shows the title.
+# wait_title_window [SECONDS]: the program's window, once it shows the
+# title screen (within 60 seconds unless told). The first window found may
+# be replaced as the renderer starts, so it is looked for again until the
+# one found shows the title.
 title_shown() { find_window && name_has "zorpinex - mode 12h"; }
 wait_title_window() {
   poll 60 find_window || fail "no window appeared"
-  poll 60 title_shown || fail "no title screen ($(window_name))"
+  poll "${1:-60}" title_shown || fail "no title screen ($(window_name))"
+}
+# wait_exit [WHAT]: the program (ZX_PID) ends; its status in STATUS.
+wait_exit() {
+  poll 60 bash -c "! kill -0 $ZX_PID 2>/dev/null" || fail "${1:+$1: }the program did not end"
+  wait "$ZX_PID"
+  STATUS=$?
+  ZX_PID=""
 }
 # The window opens hidden and is shown at the program's first screen; a key
 # typed before that would go to no window at all.
