@@ -1,6 +1,7 @@
 #include "cli/outfile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,29 @@ void settemp(const std::string& path) {
 
 void cleartemp() { g_havetemp = 0; }
 
+// The signals whose handler removes the temporary file.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+
+// Those signals held back on this thread while a temporary file comes into
+// being and its name reaches the handler: one falling between the two would
+// leave the file behind. A file is created before its picture's threads
+// start, so this thread is the only one then.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kCleanupSignals) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &old_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 void onsignal(int sig) {
   if (g_havetemp) ::unlink(g_temp);
   if (g_lineopen && ::write(2, "\n", 1) < 0) {
@@ -56,7 +80,7 @@ void installsignalcleanup() {
   struct sigaction sa {};
   sa.sa_handler = onsignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : kCleanupSignals) ::sigaction(sig, &sa, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -68,10 +92,14 @@ OutFile::OutFile(const std::string& path, bool replace) : path_(path), replace_(
   std::string templ = dir + "." + base + ".XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
-  const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+  int fd;
+  {
+    const HeldSignals held;
+    fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd >= 0) settemp(buf.data());
+  }
   if (fd < 0) writefailed("cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + why());
   temp_ = buf.data();
-  settemp(temp_);
   ::fchmod(fd, creationmode());
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
@@ -88,8 +116,10 @@ void OutFile::discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   if (!temp_.empty()) {
-    cleartemp();
+    // Gone before the handler forgets it, so that no signal finds it in
+    // between.
     ::unlink(temp_.c_str());
+    cleartemp();
     temp_.clear();
   }
 }
