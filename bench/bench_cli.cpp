@@ -21,12 +21,11 @@
 #include <string>
 #include <thread>
 
-#include "cli/bands.h"
 #include "cli/colours.h"
 #include "cli/outfile.h"
 #include "cli/parameters.h"
 #include "cli/pngfile.h"
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
@@ -51,31 +50,29 @@ double renderonly(const zx::render::PictureSpec& desc, int threads) {
 // The command's bands and workers without any encoding: what the PNG path
 // would take if encoding cost nothing.
 double bandsonly(const zx::render::PictureSpec& desc, int threads, size_t bandbytes) {
-  zx::cli::BandSettings bands;
+  zx::render::RenderSettings bands;
   bands.threads = threads;
-  bands.bandbytes = bandbytes;
   const double t0 = seconds();
-  zx::cli::renderrows(desc, bands, [](const uint8_t* row) { benchmark::DoNotOptimize(row); }, [](long long) {});
+  zx::render::renderrows(desc, bands, [](const uint8_t* row) { benchmark::DoNotOptimize(row); }, {}, bandbytes);
   return seconds() - t0;
 }
 
 // The command's own path: bands, the encoding thread, libpng, a real file.
 double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const std::string& out,
              std::vector<uint8_t>* pixels) {
-  zx::cli::BandSettings bands;
+  zx::render::RenderSettings bands;
   bands.threads = threads;
-  bands.bandbytes = bandbytes;
   if (pixels) pixels->clear();
   const double t0 = seconds();
   zx::cli::OutFile file(out, true);
   zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
-  zx::cli::renderrows(
+  zx::render::renderrows(
       zx::cli::descriptionof(p), bands,
       [&](const uint8_t* row) {
         png.row(row);
         if (pixels) pixels->insert(pixels->end(), row, row + p.width);
       },
-      [](long long) {});
+      {}, bandbytes);
   png.finish();
   file.finish();
   return seconds() - t0;
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
   zx::cli::Parameters p = zx::cli::defaultparameters();
   p.width = 8192;
   p.height = 6144;
-  size_t bandbytes = zx::cli::kBandBytes;
+  size_t bandbytes = zx::render::kBandBytes;
   std::string out = "/tmp/bench_cli.png";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
@@ -99,13 +96,12 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
   }
   const zx::render::PictureSpec desc = zx::cli::descriptionof(p);
-  const zx::render::Picture pic = zx::render::prepare(desc);
   zxtest::PictureParams q;  // the same picture for the plain loop: the form's example
   q.xres = p.width;
   q.yres = p.height;
-  const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
+  const size_t pixels = size_t(desc.width) * size_t(desc.height);
   std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,
-              p.height, desc.iterations, all, double(bandbytes) / 1048576, zx::cli::bandrows(desc, bandbytes), reps);
+              p.height, desc.iterations, all, double(bandbytes) / 1048576, zx::render::bandrows(desc, bandbytes), reps);
 
   // Reference colours (columns from the bottom) and step count, every core.
   std::vector<uint8_t> ref(pixels);
@@ -123,9 +119,9 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> rows;
   topng(p, all, bandbytes, out, &rows);
   long bad = 0;
-  for (int r = 0; r < pic.yres; ++r)
-    for (int c = 0; c < pic.xres; ++c)
-      bad += rows[size_t(r) * size_t(pic.xres) + size_t(c)] != ref[size_t(c) * size_t(pic.yres) + size_t(pic.yres - 1 - r)];
+  for (int r = 0; r < desc.height; ++r)
+    for (int c = 0; c < desc.width; ++c)
+      bad += rows[size_t(r) * size_t(desc.width) + size_t(c)] != ref[size_t(c) * size_t(desc.height) + size_t(desc.height - 1 - r)];
   rows = {};
   std::printf("PNG pixels: %s\n", bad ? (std::to_string(bad) + " differ from the plain loop").c_str() : "identical");
 

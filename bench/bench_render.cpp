@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render_pool.h"
+#include "zorpinex/engine.h"
+#include "engine/columns.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
@@ -66,10 +66,11 @@ using zxbench::seconds;
 // pipeline vl uses; returns seconds.
 double render(const Picture& pic, Path path, int threads, std::vector<uint8_t>& img) {
   const double t0 = seconds();
-  zx::render::rendercolumns(pic, path, threads, [&](int col, const uint8_t* colours) {
+  zx::render::Pool pool(threads);
+  zx::render::rendercolumns(pic, path, pool, [&](int col, const uint8_t* colours) {
     std::memcpy(img.data() + size_t(col) * pic.yres, colours, size_t(pic.yres));
     return true;
-  });
+  }, {});
   const double t = seconds() - t0;
   benchmark::DoNotOptimize(img.data());
   return t;

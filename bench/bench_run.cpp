@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "bench/benchkit.h"
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 #include "tests/support/runbinary.h"
 
 namespace {

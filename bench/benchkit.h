@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/picture.h"
+#include "zorpinex/engine.h"
 #include "tests/support/plainloop.h"
 
 namespace zxbench {

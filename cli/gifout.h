@@ -27,6 +27,6 @@ struct GifJob {
 };
 
 // index counts this run's frames for the progress line.
-void writegif(const GifJob& job, const BandSettings& bands, Progress& progress, int& index);
+void writegif(const GifJob& job, const render::RenderSettings& bands, Progress& progress, int& index);
 
 }  // namespace zx::cli

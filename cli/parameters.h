@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/picture.h"
+#include "zorpinex/engine.h"
 
 namespace zx::cli {
 

@@ -143,12 +143,12 @@ int threadcount(int asked) {
   return n ? int(n) : 1;
 }
 
-void writepng(const std::string& name, const Parameters& fp, bool force, const BandSettings& bands,
+void writepng(const std::string& name, const Parameters& fp, bool force, const render::RenderSettings& bands,
               Progress& progress) {
   OutFile out(name, force);
   PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
                 textof(fp));
-  renderrows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
+  computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); });
   png.finish();
   out.finish();
@@ -241,7 +241,7 @@ int run(int argc, char** argv) {
     out.finish();
   }
 
-  BandSettings bands;
+  render::RenderSettings bands;
   bands.threads = threadcount(o.threads);
   const long long perframe = (long long)fixed.width * fixed.height;
   long long total = 0;

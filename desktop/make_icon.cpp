@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 #include "host/png.h"
 #include "params/params.h"
 #include "pc/screen.h"

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "display/pixels.h"
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 #include "params/params.h"
 #include "platform/conio.h"
 
@@ -11,6 +11,7 @@ namespace zx {
 
 namespace {
 int g_threads = 0;
+render::Path g_path = render::fastestpath();
 void (*g_watch)() = nullptr;
 }  // namespace
 
@@ -23,6 +24,10 @@ int renderthreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n ? int(n) : 1;
 }
+
+void setrenderpath(render::Path path) { g_path = path; }
+
+render::Path renderpath() { return g_path; }
 
 render::PictureSpec currentspec() {
   render::PictureSpec s;
@@ -54,7 +59,7 @@ void vl() {
   const render::PictureSpec desc = currentspec();
   render::RenderSettings settings;
   settings.threads = renderthreads();
-  settings.path = render::renderpath();
+  settings.path = renderpath();
   const int bottom = desc.height - 1;
   render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
     plotcolumn(col, bottom, colours, desc.height);

@@ -1,7 +1,7 @@
 // The picture: every pixel of the current 256-colour mode coloured by how
 // its orbit behaves; and the chord that ends a picture or an orbit run.
 #pragma once
-#include "engine/picture.h"
+#include "zorpinex/engine.h"
 
 namespace zx {
 
@@ -20,5 +20,10 @@ render::PictureSpec currentspec();
 // per core), set once at start-up.
 void setrenderthreads(int n);
 int renderthreads();
+
+// The vector code pictures are computed with: the fastest the processor
+// has unless one is chosen (tests compare them).
+void setrenderpath(render::Path path);
+render::Path renderpath();
 
 }  // namespace zx

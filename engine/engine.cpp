@@ -1,38 +1,48 @@
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 
-#include <algorithm>
+#include <new>
+
+#include "engine/columns.h"
+#include "engine/kernel.h"
+#include "engine/pool.h"
+#include "engine/rows.h"
 
 namespace zx::render {
 
-Picture prepare(const PictureSpec& desc, const RenderSettings& settings) {
-  Picture pic;
-  const int first = std::clamp(settings.firstrow, 0, std::max(desc.height, 0));
-  const int left = std::max(desc.height, 0) - first;
-  pic.xres = std::max(desc.width, 0);
-  pic.yres = settings.rows > 0 ? std::min(settings.rows, left) : left;
-  pic.row0 = first;
-  pic.xcorner = desc.xcorner;
-  pic.ycorner = desc.ycorner;
-  // The pixel size comes from the whole picture, whatever band is computed.
-  pic.deltax = desc.xside / desc.width;
-  pic.deltay = desc.yside / desc.height;
-  pic.p = desc.p;
-  pic.half = desc.h / 2;
-  pic.iterations = desc.iterations;
-  pic.circle = desc.coloring == Coloring::circle;
-  pic.icx = desc.icx;
-  pic.icy = desc.icy;
-  pic.icr2 = desc.icr * desc.icr;
-  pic.target = desc.target;
-  pic.tsx = desc.tsx;
-  pic.tsy = desc.tsy;
-  pic.tsr2 = desc.tsr * desc.tsr;
-  return pic;
+namespace {
+
+bool sizeok(const PictureSpec& desc) {
+  return desc.width >= 1 && desc.height >= 1 && desc.width <= kMaxSide && desc.height <= kMaxSide;
 }
 
-void renderpicture(const PictureSpec& desc, const RenderSettings& settings, const ColumnTake& take) {
-  if (desc.width <= 0 || desc.height <= 0) return;
-  rendercolumns(prepare(desc, settings), settings.path, settings.threads, take);
+}  // namespace
+
+const char* describe(Status status) {
+  switch (status) {
+    case Status::done:
+      return "done";
+    case Status::stopped:
+      return "stopped before the end";
+    case Status::badsize:
+      static_assert(kMaxSide == 1000000, "the words below name the limit");
+      return "a side is below 1 or above 1000000 pixels";
+    case Status::nomemory:
+      return "not enough memory for the picture's buffers";
+  }
+  return "?";
+}
+
+Outcome renderpicture(const PictureSpec& desc, const RenderSettings& settings, const ColumnTake& take) {
+  if (!sizeok(desc)) return {Status::badsize, 0};
+  Pool pool(settings.threads);
+  return {rendercolumns(prepare(desc), settings.path, pool, take, settings.stop), pool.threads()};
+}
+
+Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, const RowPut& put,
+                   const Progress& progress, size_t bandbytes) {
+  if (!sizeok(desc)) return {Status::badsize, 0};
+  Pool pool(settings.threads);
+  return {renderbands(desc, settings.path, pool, put, progress, settings.stop, bandbytes), pool.threads()};
 }
 
 }  // namespace zx::render

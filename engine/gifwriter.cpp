@@ -1,4 +1,4 @@
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 
 #include <cstring>
 #include <new>

@@ -5,7 +5,7 @@
 
 #include <memory_resource>
 
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 #include "params/state.h"
 
 namespace zx {

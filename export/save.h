@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 #include "params/state.h"
 
 namespace zx {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 #include "tests/support/gifbytes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "display/palette.h"
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 #include "params/params.h"
 
 namespace host::web {
@@ -190,7 +190,7 @@ void renderView(const PictureParams& pp, int threads, pc::RgbImage& out) {
              uint32_t(pc::dacTo8(uint8_t(pal[i][1] & 63))) << 8 | pc::dacTo8(uint8_t(pal[i][2] & 63));
   zx::render::RenderSettings settings;
   settings.threads = threads;
-  settings.path = zx::render::renderpath();
+  settings.path = zx::render::fastestpath();
   const int bottom = desc.height - 1;
   zx::render::renderpicture(desc, settings, [&](int col, const uint8_t* colours) {
     for (int row = 0; row < desc.height; ++row)

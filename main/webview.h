@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/picture.h"
+#include "zorpinex/engine.h"
 #include "pc/screen.h"
 
 namespace host::web {

@@ -8,7 +8,7 @@
 #include "platform/conio.h"
 #include "display/modes.h"
 #include "display/planar.h"
-#include "engine/mapstep.h"
+#include "zorpinex/mapstep.h"
 #include "screens/title.h"
 
 namespace zx {

@@ -6,7 +6,7 @@
 #include "platform/conio.h"
 #include "params/params.h"
 #include "display/planar.h"
-#include "engine/mapstep.h"
+#include "zorpinex/mapstep.h"
 #include "display/picture.h"
 #include "selection/pointbox.h"
 #include "selection/user.h"

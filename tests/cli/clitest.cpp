@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 
 namespace clitest {
 

@@ -1,59 +1,43 @@
 // The engine's entry: a description in, columns out in order, at any size,
 // on any number of threads, whole or band by band.
-#include "engine/engine.h"
+#include "zorpinex/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <stdexcept>
 #include <vector>
+
+#include "example.h"
 
 namespace {
 
 using zx::render::Coloring;
+using zx::render::Path;
 using zx::render::PictureSpec;
 using zx::render::RenderSettings;
-
-PictureSpec example(int width, int height, bool attractors) {
-  PictureSpec d;
-  d.xside = 6;
-  d.yside = 4.5;
-  d.h = d.p = 0.739;
-  d.iterations = 256;
-  d.coloring = attractors ? Coloring::circle : Coloring::zmag;
-  d.icx = 1.470269;
-  d.icy = 0.549898;
-  d.icr = 0.206155;
-  d.target = attractors;
-  d.tsx = 1.81179;
-  d.tsy = 2.242316;
-  d.tsr = 0.206155;
-  d.width = width;
-  d.height = height;
-  return d;
-}
+using zx::render::Status;
+using zxtest::example;
 
 // Columns as the entry hands them over, checking their order.
 std::vector<uint8_t> collect(const PictureSpec& d, const RenderSettings& s) {
-  const zx::render::Picture pic = zx::render::prepare(d, s);
   std::vector<uint8_t> out;
   int next = 0;
-  zx::render::renderpicture(d, s, [&](int col, const uint8_t* colours) {
+  const auto o = zx::render::renderpicture(d, s, [&](int col, const uint8_t* colours) {
     EXPECT_EQ(col, next++);
-    out.insert(out.end(), colours, colours + pic.yres);
+    out.insert(out.end(), colours, colours + d.height);
     return true;
   });
+  EXPECT_EQ(o.status, Status::done);
+  EXPECT_EQ(o.threads, std::max(s.threads, 1));
   EXPECT_EQ(next, d.width);
   return out;
 }
 
-// The plain loop over the whole picture, columns from the bottom row up.
-std::vector<uint8_t> plain(const PictureSpec& d) {
-  std::vector<uint8_t> out(size_t(d.width) * size_t(d.height));
-  zx::render::columnsscalar(zx::render::prepare(d), 0, d.width, out.data());
-  return out;
-}
+std::vector<uint8_t> plain(const PictureSpec& d) { return zxtest::plaincolumns(d); }
 
 TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
   const struct {
@@ -71,22 +55,43 @@ TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
   }
 }
 
-TEST(Engine, BandsPutTogetherAreTheWholePicture) {
+// The path is a setting, not a state of the engine: two pictures on two
+// threads with two paths at once each match the plain loop (and the thread
+// sanitizer sees nothing shared).
+TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
+  const PictureSpec d = example(97, 61, true);
+  const std::vector<uint8_t> want = plain(d);
+  std::vector<uint8_t> a, b;
+  std::thread one([&] {
+    RenderSettings s;
+    s.threads = 3;
+    s.path = Path::scalar;
+    a = collect(d, s);
+  });
+  std::thread two([&] {
+    RenderSettings s;
+    s.threads = 2;
+    s.path = zx::render::fastestpath();
+    b = collect(d, s);
+  });
+  one.join();
+  two.join();
+  EXPECT_EQ(a, want);
+  EXPECT_EQ(b, want);
+}
+
+TEST(Engine, BandsOfTheInternalDescriptionPutTogetherAreTheWholePicture) {
   const PictureSpec d = example(61, 47, true);
   const std::vector<uint8_t> want = plain(d);
   for (int rows : {1, 10, 46, 47, 100}) {
     std::vector<uint8_t> got(want.size());
     for (int first = 0; first < d.height; first += rows) {
-      RenderSettings s;
-      s.threads = 4;
-      s.firstrow = first;
-      s.rows = rows;
-      const int n = zx::render::prepare(d, s).yres;
-      ASSERT_EQ(n, std::min(rows, d.height - first));
-      zx::render::renderpicture(d, s, [&](int col, const uint8_t* colours) {
-        std::copy(colours, colours + n, got.begin() + long(col) * d.height + first);
-        return true;
-      });
+      const zx::render::Picture pic = zx::render::prepare(d, first, rows);
+      ASSERT_EQ(pic.yres, std::min(rows, d.height - first));
+      std::vector<uint8_t> cols(size_t(pic.xres) * size_t(pic.yres));
+      zx::render::computecolumns(pic, 0, pic.xres, cols.data(), zx::render::fastestpath());
+      for (int c = 0; c < d.width; ++c)
+        std::copy_n(cols.begin() + long(c) * pic.yres, pic.yres, got.begin() + long(c) * d.height + first);
     }
     EXPECT_EQ(got, want) << "bands of " << rows;
   }
@@ -110,20 +115,45 @@ TEST(Engine, SlowConsumerGetsEveryColumnInOrder) {
   EXPECT_EQ(got, want);
 }
 
-TEST(Engine, StopsWhenTheConsumerSaysSo) {
-  RenderSettings s;
-  s.threads = 4;
-  int taken = 0;
-  zx::render::renderpicture(example(200, 50, false), s, [&](int, const uint8_t*) { return ++taken < 17; });
-  EXPECT_EQ(taken, 17);
+TEST(Engine, StopsWhenTheConsumerOrTheStopSaysSo) {
+  for (int threads : {1, 4}) {
+    RenderSettings s;
+    s.threads = threads;
+    int taken = 0;
+    auto o = zx::render::renderpicture(example(200, 50, false), s, [&](int, const uint8_t*) { return ++taken < 17; });
+    EXPECT_EQ(taken, 17);
+    EXPECT_EQ(o.status, Status::stopped);
+    taken = 0;
+    s.stop = [&] { return taken == 5; };
+    o = zx::render::renderpicture(example(200, 50, false), s, [&](int, const uint8_t*) { return ++taken > 0; });
+    EXPECT_EQ(taken, 5) << threads;
+    EXPECT_EQ(o.status, Status::stopped);
+  }
 }
 
-TEST(Engine, EmptyPictureGivesNoColumns) {
-  for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}}) {
+TEST(Engine, AConsumerThatThrowsEndsThePictureWithItsError) {
+  RenderSettings s;
+  s.threads = 4;
+  EXPECT_THROW(zx::render::renderpicture(example(300, 20, false), s,
+                                         [&](int col, const uint8_t*) -> bool {
+                                           if (col == 100) throw std::runtime_error("gone");
+                                           return true;
+                                         }),
+               std::runtime_error);
+}
+
+TEST(Engine, ASizeOutOfRangeIsRefusedAndNothingComputed) {
+  const std::pair<int, int> sizes[] = {{0, 10}, {10, 0}, {-1, 5}, {zx::render::kMaxSide + 1, 1}, {1, zx::render::kMaxSide + 1}};
+  for (auto [w, h] : sizes) {
     bool called = false;
-    zx::render::renderpicture(example(w, h, false), {}, [&](int, const uint8_t*) { return called = true; });
+    const auto o = zx::render::renderpicture(example(w, h, false), {}, [&](int, const uint8_t*) { return called = true; });
     EXPECT_FALSE(called);
+    EXPECT_EQ(o.status, Status::badsize) << w << "x" << h;
+    const auto r = zx::render::renderrows(example(w, h, false), {}, [&](const uint8_t*) { called = true; });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(r.status, Status::badsize) << w << "x" << h;
   }
+  EXPECT_STREQ(zx::render::describe(Status::badsize), "a side is below 1 or above 1000000 pixels");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 #include "gifcheck.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The map step: exact arithmetic shared by every user of the map.
-#include "engine/mapstep.h"
+#include "zorpinex/mapstep.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "params/params.h"
 #include "display/modes.h"
 #include "display/pixels.h"
-#include "engine/mapstep.h"
-#include "engine/render_kernel.h"
+#include "zorpinex/mapstep.h"
+#include "engine/kernel.h"
 #include "display/picture.h"
 #include "pc/keymap.h"
 #include "tests/support/pcfixture.h"
@@ -187,7 +187,7 @@ std::vector<Path> paths() {
 class RenderTest : public zxtest::PcTest {
  protected:
   void TearDown() override {
-    zx::render::resetrenderpath();
+    zx::setrenderpath(zx::render::fastestpath());
     zx::setrenderthreads(0);
     PcTest::TearDown();
   }
@@ -231,7 +231,7 @@ TEST_P(RenderCases, MatchesThePlainLoop) {
   ASSERT_EQ(ref.xres, zx::xres);
   EXPECT_EQ(ref.seen & k.mustsee, k.mustsee) << "the case lacks the pixels it is meant to test";
 
-  zx::render::setrenderpath(path);
+  zx::setrenderpath(path);
   zx::vl();
   EXPECT_EQ(differences(ref), "");
   EXPECT_EQ(sounds(), kChordFromZero);
@@ -265,7 +265,7 @@ TEST_F(RenderTest, FixedPointsAndLeftColumn) {
   // column 128, row 64, both exactly.
   setup({"fixed", 0x13, -1, 5, 0, 3.125, 0.739, 0.739, 64, 1, 0, 0, 0, 0, 0, 0, 0, 0});
   for (Path path : paths()) {
-    zx::render::setrenderpath(path);
+    zx::setrenderpath(path);
     zx::vl();
     EXPECT_EQ(zx::getpixel(64, 199), 32) << zx::render::pathname(path);
     EXPECT_EQ(zx::getpixel(128, 199 - 64), 64) << zx::render::pathname(path);

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Every folder may include only its own layer and the layers below it:
 #   pc/          the virtual PC: nothing above it
-#   engine/      pictures and GIF files from a description: nothing but itself
+#   engine/      pictures and GIF files from a description: nothing but itself;
+#                everyone else sees only its public folder (zorpinex/...)
 #   host/        back ends: the virtual PC only, never the program
 #   platform/ params/ display/ screens/ entry/ selection/ export/ program/
 #                the program: never a back end, SDL or the entry point
@@ -16,11 +17,13 @@ cd "$root" || exit 2
 program='platform params display screens entry selection export program'
 allowed() {  # folder of the includer, included path
   local from=$1 inc=$2 top=${2%%/*}
+  # The engine's own headers are its alone.
+  if [ "$top" = engine ] && [ "$from" != engine ]; then return 1; fi
   case $from in
     pc) [ "$top" = pc ] ;;
-    engine) [ "$top" = engine ] ;;
+    engine) [ "$top" = engine ] || [ "$top" = zorpinex ] ;;
     host) [ "$top" = host ] || [ "$top" = pc ] ;;
-    cli) case $inc in cli/* | engine/* | params/params.h | display/palette.h | display/cycling.h) true ;; *) false ;; esac ;;
+    cli) case $inc in cli/* | zorpinex/* | params/params.h | display/palette.h | display/cycling.h) true ;; *) false ;; esac ;;
     main) true ;;
     *) case " $program " in
          *" $from "*) [ "$top" != host ] && [ "$top" != main ] ;;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gifwriter.h"
+#include "zorpinex/gifwriter.h"
 #include "gifbytes.h"
 
 namespace zxtest {

@@ -1,18 +1,19 @@
-// The colour rules and the lane engine shared by the vector paths. Each
-// vector source file includes this with its own instruction set, so all of
-// it has internal linkage: the AVX2 copy must never stand in for the
-// baseline one at link time. For the same reason it uses no library
-// templates or inline library functions, only built-ins and plain C calls.
+// The colour rules and the lane engine shared by the plain loop and the
+// vector paths. Each vector source file includes this with its own
+// instruction set, so all of it has internal linkage: the AVX2 copy must
+// never stand in for the baseline one at link time. For the same reason it
+// uses no library templates or inline library functions, only built-ins and
+// plain C calls; the one template it takes from outside, the map step, is
+// instantiated only for the vector type of the file's own instruction set.
 #pragma once
 #include <math.h>
 #include <stdint.h>
 
-#include "engine/render_kernel.h"
+#include "engine/kernel.h"
+#include "zorpinex/mapstep.h"
 
 namespace zx::render {
 namespace {
-
-constexpr double kEscapeSize = 256.0;
 
 // floor(k * size) mod m, the floor taken as a whole number of any size:
 // near a far corner one step already takes size past 2^31 / 16, so int
@@ -78,8 +79,9 @@ inline Disc disc(double cx, double cy, double r2) {
   return d;
 }
 
-// T provides the vector type V with L lanes and: set1, load, store, add,
-// sub, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for b
+// T provides the vector type V with L lanes (a vector of doubles the
+// compiler's operators work on, for the map step) and: set1, load, store,
+// add, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for b
 // non-negative and a not NaN, which may also be true when either is NaN.
 template <class T, int G, bool CIRCLE, bool TARGET>
 void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
@@ -141,7 +143,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   auto report = [&](int i) __attribute__((always_inline)) {
     const double x = xs[i], y = ys[i], size = ss[i];
     const int64_t n = steps - begin[i];
-    const bool escaped = size > kEscapeSize;
+    const bool escaped = size > kEscape;
     const bool limit = n == iterations;
     if (first[i] < 0) {
       bool captured = false;
@@ -179,7 +181,8 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
 
   for (int i = 0; i < N; ++i) start(i);
 
-  const V P = T::set1(pic.p), H = T::set1(pic.half), ESC = T::set1(kEscapeSize);
+  const double p = pic.p, half = pic.half;
+  const V ESC = T::set1(kEscape);
   const V CA = T::set1(circle.a), CB = T::set1(circle.b);
   const V TA = T::set1(target.a), TB = T::set1(target.b);
 
@@ -210,23 +213,10 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       // long dependency chains, and with the tests out of the way the
       // processor's window holds every group's chain at once.
 #pragma GCC unroll 16
-      for (int g = 0; g < G; ++g) {
-        const V x = X[g], y = Y[g];
-        // The map step, in its own order and grouping.
-        const V xy = T::mul(x, y);
-        const V u = T::sub(x, xy);
-        const V w = T::sub(xy, y);  // (-y) + xy
-        const V a = T::add(T::mul(P, u), x);
-        const V b = T::add(T::mul(P, w), y);
-        const V ab = T::mul(a, b);
-        X[g] = T::add(T::mul(T::add(T::sub(a, ab), u), H), x);
-        Y[g] = T::add(T::mul(T::add(T::sub(ab, b), w), H), y);  // ((-b) + ab) + w
-      }
+      for (int g = 0; g < G; ++g) S[g] = mapstep(X[g], Y[g], p, half);
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
-        const V c = X[g], d = Y[g];
-        const V s = T::add(T::mul(c, c), T::mul(d, d));
-        S[g] = s;
+        const V c = X[g], d = Y[g], s = S[g];
         V e = T::gtpos(s, ESC);
         if (CIRCLE && circling[g]) {
           const V t = T::add(T::add(T::mul(CA, c), T::mul(CB, d)), T::load(c2 + g * L));

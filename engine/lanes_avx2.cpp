@@ -3,7 +3,7 @@
 // rounded on its own, as in the plain loop.
 #include <immintrin.h>
 
-#include "engine/render_lanes.h"
+#include "engine/lanes.h"
 
 namespace zx::render {
 namespace {
@@ -15,7 +15,6 @@ struct Avx2 {
   static V load(const double* p) { return _mm256_load_pd(p); }
   static void store(double* p, V v) { _mm256_store_pd(p, v); }
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
-  static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
   // Non-negative doubles (and -inf) are ordered as their bit patterns are
   // as signed integers; the integer compare runs beside the adders, which

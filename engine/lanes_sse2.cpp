@@ -2,7 +2,7 @@
 // processor.
 #include <emmintrin.h>
 
-#include "engine/render_lanes.h"
+#include "engine/lanes.h"
 
 namespace zx::render {
 namespace {
@@ -14,7 +14,6 @@ struct Sse2 {
   static V load(const double* p) { return _mm_load_pd(p); }
   static void store(double* p, V v) { _mm_store_pd(p, v); }
   static V add(V a, V b) { return _mm_add_pd(a, b); }
-  static V sub(V a, V b) { return _mm_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm_mul_pd(a, b); }
   static V gtpos(V a, V b) { return _mm_cmpgt_pd(a, b); }
   static V orv(V a, V b) { return _mm_or_pd(a, b); }

@@ -1,14 +1,11 @@
-#include "engine/render_kernel.h"
+#include <algorithm>
 
-#include "engine/mapstep.h"
-#include "engine/render_lanes.h"
+#include "engine/kernel.h"
+#include "engine/lanes.h"
 
 namespace zx::render {
 
 namespace {
-
-bool g_forced = false;
-Path g_path = Path::scalar;
 
 // One pixel, the plain way: the first pass, its colouring rules, then the
 // second pass.
@@ -102,16 +99,37 @@ const char* pathname(Path path) {
   return "?";
 }
 
-void setrenderpath(Path path) {
-  g_forced = true;
-  g_path = path;
+Picture prepare(const PictureSpec& desc, int firstrow, int rows) {
+  Picture pic;
+  const int first = std::clamp(firstrow, 0, std::max(desc.height, 0));
+  const int left = std::max(desc.height, 0) - first;
+  pic.xres = std::max(desc.width, 0);
+  pic.yres = rows > 0 ? std::min(rows, left) : left;
+  pic.row0 = first;
+  pic.xcorner = desc.xcorner;
+  pic.ycorner = desc.ycorner;
+  // The pixel size comes from the whole picture, whatever band is computed.
+  pic.deltax = desc.xside / desc.width;
+  pic.deltay = desc.yside / desc.height;
+  pic.p = desc.p;
+  pic.half = desc.h / 2;
+  pic.iterations = desc.iterations;
+  pic.circle = desc.coloring == Coloring::circle;
+  pic.icx = desc.icx;
+  pic.icy = desc.icy;
+  pic.icr2 = desc.icr * desc.icr;
+  pic.target = desc.target;
+  pic.tsx = desc.tsx;
+  pic.tsy = desc.tsy;
+  pic.tsr2 = desc.tsr * desc.tsr;
+  return pic;
 }
 
-void resetrenderpath() { g_forced = false; }
-
-Path renderpath() {
-  if (g_forced && pathavailable(g_path)) return g_path;
-  return fastestpath();
+int chunkcolumns(const Picture& pic, int threads) {
+  constexpr int kPixelsPerChunk = 2048;
+  const int want = (kPixelsPerChunk + pic.yres - 1) / std::max(pic.yres, 1);
+  const int fair = pic.xres / (4 * std::max(threads, 1));
+  return std::max(1, std::min(want, fair));
 }
 
 void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path) {

@@ -1,4 +1,4 @@
-#include "engine/render_pool.h"
+#include "engine/columns.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/threading.h>
@@ -14,18 +14,12 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <vector>
 
-namespace zx::render {
+#include "engine/pool.h"
 
-int chunkcolumns(const Picture& pic, int threads) {
-  constexpr int kPixelsPerChunk = 2048;
-  const int want = (kPixelsPerChunk + pic.yres - 1) / std::max(pic.yres, 1);
-  const int fair = pic.xres / (4 * std::max(threads, 1));
-  return std::max(1, std::min(want, fair));
-}
+namespace zx::render {
 
 namespace {
 
@@ -75,41 +69,58 @@ void wakeall(std::atomic<int>& word) {
 // full of workers for a turn on a core. Workers also run as batch
 // threads, so that the calling thread, when it wakes, does not queue
 // behind them either.
-class Pipeline {
+class Pipeline final : public Job {
  public:
-  Pipeline(const Picture& pic, Path path, int threads)
-      : pic_(pic), path_(path), chunk_(chunkcolumns(pic, threads)),
+  // threads: the pool's, which sizes the chunks and the ring.
+  Pipeline(const Picture& pic, Path path, int threads, const ColumnTake& take, const std::function<bool()>& stop)
+      : pic_(pic), path_(path), take_(take), stop_(stop), chunk_(chunkcolumns(pic, threads)),
         capacity_(chunk_ * std::max(8, 4 * threads)),
         ring_(size_t(capacity_) * size_t(pic.yres)),
         slots_(new std::atomic<int>[size_t(capacity_)]) {
     for (int s = 0; s < capacity_; ++s) slots_[size_t(s)].store(freefor(s), std::memory_order_relaxed);
-    try {
-      for (int t = 1; t < threads; ++t) workers_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for still finish the picture: the calling
-      // thread computes whatever no worker claims.
-    }
   }
 
-  // Stops the workers, however the picture ended: every slot word changes,
-  // so no worker can sleep through it, then all are woken and joined.
-  ~Pipeline() {
-    stop_.store(true);
-    for (int s = 0; s < capacity_; ++s) {
-      slots_[size_t(s)].store(kStopped);
-      wakeall(slots_[size_t(s)]);
-    }
-    for (auto& t : workers_) t.join();
-  }
+  bool stopped() const { return stopped_; }
 
-  void run(const ColumnTake& take) {
+  void lead() override {
     const int yres = pic_.yres;
     for (int c = 0; c < pic_.xres; ++c) {
       std::atomic<int>& slot = slots_[size_t(c % capacity_)];
       while (slot.load(std::memory_order_acquire) != c)
         if (!helped()) waitfor(slot, c);
-      if (!take(c, ring_.data() + size_t(c % capacity_) * size_t(yres))) return;
+      if (!take_(c, ring_.data() + size_t(c % capacity_) * size_t(yres)) || (stop_ && stop_())) {
+        stopped_ = true;
+        return;
+      }
       announce(slot, freefor(c + capacity_));
+    }
+  }
+
+  // Stops the workers, however the picture ended: every slot word changes,
+  // so no worker can sleep through it, then all are woken.
+  void end() override {
+    ended_.store(true);
+    for (int s = 0; s < capacity_; ++s) {
+      slots_[size_t(s)].store(kStopped);
+      wakeall(slots_[size_t(s)]);
+    }
+  }
+
+  void work() override {
+    const int ncols = pic_.xres;
+    for (;;) {
+      const int c0 = next_.fetch_add(chunk_);
+      if (c0 >= ncols || ended_.load()) return;
+      const int c1 = std::min(ncols, c0 + chunk_);
+      // The caller frees slots in order: once the chunk's last slot is
+      // free for it, so are the others.
+      std::atomic<int>& last = slots_[size_t((c1 - 1) % capacity_)];
+      for (int word = last.load(std::memory_order_acquire); word != freefor(c1 - 1);
+           word = last.load(std::memory_order_acquire)) {
+        if (word == kStopped) return;
+        waitfor(last, freefor(c1 - 1));
+      }
+      compute(c0, c1);
     }
   }
 
@@ -156,62 +167,49 @@ class Pipeline {
     }
   }
 
-  void work() {
-#if defined(SCHED_BATCH) && !defined(__EMSCRIPTEN__)  // a page's threads have no scheduler class
-    const sched_param batch{};
-    sched_setscheduler(0, SCHED_BATCH, &batch);  // this thread only; a refusal changes nothing
-#endif
-    const int ncols = pic_.xres;
-    for (;;) {
-      const int c0 = next_.fetch_add(chunk_);
-      if (c0 >= ncols || stop_.load()) return;
-      const int c1 = std::min(ncols, c0 + chunk_);
-      // The caller frees slots in order: once the chunk's last slot is
-      // free for it, so are the others.
-      std::atomic<int>& last = slots_[size_t((c1 - 1) % capacity_)];
-      for (int word = last.load(std::memory_order_acquire); word != freefor(c1 - 1);
-           word = last.load(std::memory_order_acquire)) {
-        if (word == kStopped) return;
-        waitfor(last, freefor(c1 - 1));
-      }
-      compute(c0, c1);
-    }
-  }
-
   const Picture pic_;
   const Path path_;
+  const ColumnTake& take_;
+  const std::function<bool()>& stop_;
   const int chunk_;
   const int capacity_;  // columns
   std::vector<uint8_t> ring_;
   std::unique_ptr<std::atomic<int>[]> slots_;
   std::atomic<int> next_{0};      // first column not yet claimed
   std::atomic<int> sleepers_{0};  // threads asleep on some slot word
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> workers_;  // last: started after everything else exists
+  std::atomic<bool> ended_{false};
+  bool stopped_ = false;
 };
 
-// One thread: compute a chunk, hand it over, go on.
-void renderinline(const Picture& pic, Path path, const ColumnTake& take) {
+}  // namespace
+
+Status rendercolumns(const Picture& pic, Path path, Pool& pool, const ColumnTake& take,
+                     const std::function<bool()>& stop) {
+  if (pool.threads() > 1) {
+    std::unique_ptr<Pipeline> pipeline;
+    try {
+      pipeline = std::make_unique<Pipeline>(pic, path, pool.threads(), take, stop);
+    } catch (const std::bad_alloc&) {
+      return Status::nomemory;
+    }
+    pool.run(*pipeline);
+    return pipeline->stopped() ? Status::stopped : Status::done;
+  }
+  // One thread: compute a chunk, hand it over, go on.
   const int chunk = chunkcolumns(pic, 1);
-  std::vector<uint8_t> buf(size_t(chunk) * size_t(pic.yres));
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(size_t(chunk) * size_t(pic.yres));
+  } catch (const std::bad_alloc&) {
+    return Status::nomemory;
+  }
   for (int c0 = 0; c0 < pic.xres; c0 += chunk) {
     const int c1 = std::min(pic.xres, c0 + chunk);
     computecolumns(pic, c0, c1, buf.data(), path);
     for (int c = c0; c < c1; ++c)
-      if (!take(c, buf.data() + size_t(c - c0) * size_t(pic.yres))) return;
+      if (!take(c, buf.data() + size_t(c - c0) * size_t(pic.yres)) || (stop && stop())) return Status::stopped;
   }
-}
-
-}  // namespace
-
-void rendercolumns(const Picture& pic, Path path, int threads, const ColumnTake& take) {
-  if (pic.xres <= 0 || pic.yres <= 0) return;
-  if (threads > 1) {
-    Pipeline pipeline(pic, path, threads);
-    pipeline.run(take);
-    return;
-  }
-  renderinline(pic, path, take);
+  return Status::done;
 }
 
 }  // namespace zx::render

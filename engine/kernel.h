@@ -1,14 +1,16 @@
-// The renderer's arithmetic: one picture's parameters fixed once, and the
-// code that turns a run of columns into colour indices. The plain loop,
-// the SSE2 lanes, the AVX2 lanes and the WebAssembly SIMD lanes give the
-// same index for every pixel; the vector code is chosen at run time from what the processor
-// offers (in a web page, SIMD is part of the build).
+// The engine's arithmetic, inside the library: one picture's numbers fixed
+// once, and the code that turns a run of columns into colour indices. The
+// plain loop, the SSE2 lanes, the AVX2 lanes and the WebAssembly SIMD lanes
+// give the same index for every pixel.
 #pragma once
 #include <cstdint>
 
+#include "zorpinex/engine.h"
+
 namespace zx::render {
 
-// Everything one picture needs, fixed before the first pixel.
+// Everything one picture (or one band of its rows) needs, fixed before the
+// first pixel.
 struct Picture {
   int xres = 0, yres = 0;         // columns, and rows computed per column
   int row0 = 0;                   // the first computed row's place in the whole picture
@@ -22,23 +24,13 @@ struct Picture {
   double tsx = 0, tsy = 0, tsr2 = 0;
 };
 
-enum class Path { scalar, sse2, avx2, simd128 };
+// The arithmetic's view of desc for rows firstrow to firstrow + rows - 1
+// (row 0 is the bottom; rows = 0: up to the top). A picture computed band
+// by band is the same, pixel for pixel, as one computed at once.
+Picture prepare(const PictureSpec& desc, int firstrow = 0, int rows = 0);
 
-bool pathavailable(Path path);
-Path fastestpath();
-const char* pathname(Path path);
-
-// The path pictures are computed with: the fastest one unless a path has
-// been chosen (tests and benchmarks compare them). A path the processor
-// lacks falls back to the fastest it has.
-void setrenderpath(Path path);
-void resetrenderpath();
-Path renderpath();
-
-// Colour indices (low 8 bits) of columns c0 to c1 - 1: column c0 first,
-// each column from row row0 (row 0 is the bottom of the picture) up, yres
-// bytes each.
-// Touches nothing but its arguments: safe on any thread.
+// Colour indices of columns c0 to c1 - 1: column c0 first, each column from
+// row row0 up, yres bytes each. Touches nothing but its arguments.
 void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path);
 
 // The paths themselves (same contract, iterations at least 1).
@@ -46,5 +38,10 @@ void columnsscalar(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out);
+
+// Columns a thread computes in one go, in either way of receiving a
+// picture: enough pixels to keep its lanes refilled, few enough that every
+// thread gets work.
+int chunkcolumns(const Picture& pic, int threads);
 
 }  // namespace zx::render

@@ -1,0 +1,37 @@
+// The WebAssembly SIMD lanes: two orbits per register, for the web page.
+// WebAssembly has no fused multiply-add in its SIMD set: every product is
+// rounded on its own, as in the plain loop. Native builds compile nothing
+// here.
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+
+#include "engine/lanes.h"
+
+namespace zx::render {
+namespace {
+
+// The map step wants a vector of doubles for the compiler's operators;
+// the intrinsics take the untyped v128_t, which is the same register.
+struct Simd128 {
+  using V = __f64x2;
+  static constexpr int L = 2;
+  static v128_t u(V a) { return (v128_t)a; }
+  static V f(v128_t a) { return (V)a; }
+  static V set1(double a) { return f(wasm_f64x2_splat(a)); }
+  static V load(const double* p) { return f(wasm_v128_load(p)); }
+  static void store(double* p, V v) { wasm_v128_store(p, u(v)); }
+  static V add(V a, V b) { return f(wasm_f64x2_add(u(a), u(b))); }
+  static V mul(V a, V b) { return f(wasm_f64x2_mul(u(a), u(b))); }
+  static V gtpos(V a, V b) { return f(wasm_f64x2_gt(u(a), u(b))); }
+  static V orv(V a, V b) { return f(wasm_v128_or(u(a), u(b))); }
+  static int mask(V v) { return int(wasm_i64x2_bitmask(u(v))); }
+};
+
+}  // namespace
+
+void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out) {
+  lanesfor<Simd128, 4>(pic, c0, c1, out);
+}
+
+}  // namespace zx::render
+#endif
