@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -157,3 +162,36 @@ TEST(Engine, ASizeOutOfRangeIsRefusedAndNothingComputed) {
 }
 
 }  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(__EMSCRIPTEN__)
+// With the address space nearly used up (a process limit), threads cannot
+// start and large buffers cannot be had: the picture is still computed on
+// the threads there are, and a buffer that cannot be had is said, never a
+// crash. (The sanitizers reserve address space of their own, so this runs
+// in the plain build only.)
+TEST(EngineDeathTest, ThreadsThatCannotStartAndBuffersThatCannotBeHadAreReported) {
+  auto limited = [] {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(6) << 20);
+    const rlimit lim{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(10);
+    RenderSettings s;
+    s.threads = 8;  // each would want a stack of several MiB
+    const PictureSpec small = example(40, 30, true);
+    std::vector<uint8_t> got;
+    const auto o = zx::render::renderpicture(small, s, [&](int, const uint8_t* c) {
+      got.insert(got.end(), c, c + small.height);
+      return true;
+    });
+    if (o.status != Status::done || o.threads >= 8 || got != plain(small)) std::_Exit(11);
+    // Two band buffers of 8 MiB each.
+    const auto r = zx::render::renderrows(example(1000000, 100, false), s, [](const uint8_t*) {});
+    std::_Exit(r.status == Status::nomemory ? 0 : 12);
+  };
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(0), "");
+}
+#endif
