@@ -7,10 +7,11 @@
 #include "cli/bands.h"
 #include "cli/parameters.h"
 #include "cli/progress.h"
+#include "zorpinex/gifwriter.h"
 
 namespace zx::cli {
 
-constexpr int kGifMaxSide = 65535;
+constexpr int kGifMaxSide = gif::kMaxSide;
 
 struct GifFrame {
   int k;  // the frame's number in the sweep

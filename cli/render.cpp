@@ -180,7 +180,7 @@ int run(int argc, char** argv) {
     badinput("no output file (-o FILE; see zorpinex render --help)");
   }
   if (format == Format::gif && (fixed.width > kGifMaxSide || fixed.height > kGifMaxSide))
-    badinput("size " + valuetext(fixed, "size") + " is over the GIF limit of 65535");
+    badinput("size " + valuetext(fixed, "size") + " is over the GIF limit of " + std::to_string(kGifMaxSide));
   const int frames = o.sweep.frames;
   const bool animation = !o.output.empty() && !numbered && (frames > 1 || o.cycleanimation);
   if (o.cycleanimation && (format != Format::gif || numbered))
