@@ -26,6 +26,94 @@ bool parseInt(const std::string& s, long lo, long hi, int& out, bool hex = false
   out = int(v);
   return true;
 }
+
+// One host option: its name, how --help shows it and what it says there
+// (null: shown with another), and what it does with its value (null value
+// for a switch). apply returns an empty string or the one-line error.
+struct Option {
+  const char* name;
+  bool takesValue;
+  const char* shown;
+  const char* help;
+  std::string (*apply)(HostOptions& o, const std::string& value);
+};
+
+std::string screenshotdir(HostOptions& o, const std::string& value) {
+  struct stat st{};
+  if (::stat(value.c_str(), &st) != 0) return "--screenshot-dir " + value + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "--screenshot-dir " + value + ": not a directory";
+  o.screenshotDir = value;
+  return "";
+}
+
+// In the order --help lists them.
+const Option kOptions[] = {
+    {"--headless", false, "--headless", "no window: keys from a script, virtual time",
+     [](HostOptions& o, const std::string&) { return o.headless = true, std::string(); }},
+    {"--keys", true, "--keys FILE", "key script (headless; at most 16 MiB)",
+     [](HostOptions& o, const std::string& v) { return o.keysFile = v, std::string(); }},
+    {"--log", true, "--log FILE", "record tones and beeps with their time (headless)",
+     [](HostOptions& o, const std::string& v) { return o.logFile = v, std::string(); }},
+    {"--adapter", true, "--adapter NAME", "display adapter profile (--list-adapters)",
+     [](HostOptions& o, const std::string& v) {
+       if (!pc::findAdapter(v)) return "unknown adapter '" + v + "' (see --list-adapters)";
+       return o.adapter = v, std::string();
+     }},
+    {"--no-fpu", false, "--no-fpu", "a PC without floating point coprocessor",
+     [](HostOptions& o, const std::string&) { return o.noFpu = true, std::string(); }},
+    {"--console-color", true, "--console-color N", "attribute of the console's text (default 7)",
+     [](HostOptions& o, const std::string& v) {
+       return parseInt(v, 0, 255, o.consoleColor, true) ? std::string()
+                                                        : std::string("--console-color needs an attribute from 0 to 255");
+     }},
+    {"--font", true, "--font FILE", "8 x 16 PSF font of the video ROM",
+     [](HostOptions& o, const std::string& v) { return o.font16 = v, std::string(); }},
+    {"--font8", true, "--font8 FILE", "8 x 8 PSF font of the video ROM",
+     [](HostOptions& o, const std::string& v) { return o.font8 = v, std::string(); }},
+    {"--threads", true, "--threads N", "renderer threads (default: all cores)",
+     [](HostOptions& o, const std::string& v) {
+       return parseInt(v, 0, 1024, o.threads) ? std::string() : std::string("--threads needs a count from 0 to 1024");
+     }},
+    {"--fullscreen", false, "--fullscreen", "start the window in fullscreen",
+     [](HostOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
+    {"--scale", true, "--scale MODE",
+     "sharp (default): whole multiples, then one smooth step;\n"
+     "integer: whole multiples only, black bars; smooth",
+     [](HostOptions& o, const std::string& v) {
+       if (v == "sharp") o.scale = ScaleMode::Sharp;
+       else if (v == "integer") o.scale = ScaleMode::Integer;
+       else if (v == "smooth") o.scale = ScaleMode::Smooth;
+       else return std::string("--scale needs sharp, integer or smooth");
+       return std::string();
+     }},
+    {"--volume", true, "--volume N", "speaker volume from 0 to 100 (default 100)",
+     [](HostOptions& o, const std::string& v) {
+       return parseInt(v, 0, 100, o.volume) ? std::string() : std::string("--volume needs a level from 0 to 100");
+     }},
+    {"--mute", false, "--mute", "no sound (no sound device opened)",
+     [](HostOptions& o, const std::string&) { return o.mute = true, std::string(); }},
+    {"--screenshot-dir", true, "--screenshot-dir DIR",
+     "F12 writes zorpinex-NNN.png there, numbered after the\n"
+     "highest present (default: the current directory)",
+     screenshotdir},
+    {"--screenshot-aspect", false, "--screenshot-aspect",
+     "F12 writes the picture resampled to 4:3 with square\n"
+     "pixels (default: as the screen holds it, its pixel\n"
+     "shape noted in the file)",
+     [](HostOptions& o, const std::string&) { return o.screenshotAspect = true, std::string(); }},
+    {"--help", false, "--help, --version, --list-adapters", "",
+     [](HostOptions& o, const std::string&) { return o.help = true, std::string(); }},
+    {"--version", false, nullptr, nullptr,
+     [](HostOptions& o, const std::string&) { return o.version = true, std::string(); }},
+    {"--list-adapters", false, nullptr, nullptr,
+     [](HostOptions& o, const std::string&) { return o.listAdapters = true, std::string(); }},
+};
+
+const Option* findoption(const std::string& name) {
+  for (const Option& opt : kOptions)
+    if (name == opt.name) return &opt;
+  return nullptr;
+}
 }  // namespace
 
 ParseResult parseHostOptions(int argc, char** argv) {
@@ -52,78 +140,20 @@ ParseResult parseHostOptions(int argc, char** argv) {
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    auto needValue = [&]() -> bool {
-      if (inlineValue) return true;
-      if (i + 1 >= argc) {
-        r.error = name + " needs a value";
-        return false;
-      }
-      value = argv[++i];
-      return true;
-    };
-    if (name == "--headless") o.headless = true;
-    else if (name == "--no-fpu") o.noFpu = true;
-    else if (name == "--fullscreen") o.fullscreen = true;
-    else if (name == "--mute") o.mute = true;
-    else if (name == "--help") o.help = true;
-    else if (name == "--version") o.version = true;
-    else if (name == "--list-adapters") o.listAdapters = true;
-    else if (name == "--screenshot-aspect") o.screenshotAspect = true;
-    else if (name == "--keys") { if (!needValue()) return r; o.keysFile = value; }
-    else if (name == "--log") { if (!needValue()) return r; o.logFile = value; }
-    else if (name == "--font") { if (!needValue()) return r; o.font16 = value; }
-    else if (name == "--font8") { if (!needValue()) return r; o.font8 = value; }
-    else if (name == "--screenshot-dir") {
-      if (!needValue()) return r;
-      struct stat st{};
-      if (::stat(value.c_str(), &st) != 0) {
-        r.error = "--screenshot-dir " + value + ": " + std::strerror(errno);
-        return r;
-      }
-      if (!S_ISDIR(st.st_mode)) {
-        r.error = "--screenshot-dir " + value + ": not a directory";
-        return r;
-      }
-      o.screenshotDir = value;
-    }
-    else if (name == "--adapter") {
-      if (!needValue()) return r;
-      if (!pc::findAdapter(value)) {
-        r.error = "unknown adapter '" + value + "' (see --list-adapters)";
-        return r;
-      }
-      o.adapter = value;
-    } else if (name == "--console-color") {
-      if (!needValue()) return r;
-      if (!parseInt(value, 0, 255, o.consoleColor, true)) {
-        r.error = "--console-color needs an attribute from 0 to 255";
-        return r;
-      }
-    } else if (name == "--scale") {
-      if (!needValue()) return r;
-      if (value == "sharp") o.scale = ScaleMode::Sharp;
-      else if (value == "integer") o.scale = ScaleMode::Integer;
-      else if (value == "smooth") o.scale = ScaleMode::Smooth;
-      else {
-        r.error = "--scale needs sharp, integer or smooth";
-        return r;
-      }
-    } else if (name == "--volume") {
-      if (!needValue()) return r;
-      if (!parseInt(value, 0, 100, o.volume)) {
-        r.error = "--volume needs a level from 0 to 100";
-        return r;
-      }
-    } else if (name == "--threads") {
-      if (!needValue()) return r;
-      if (!parseInt(value, 0, 1024, o.threads)) {
-        r.error = "--threads needs a count from 0 to 1024";
-        return r;
-      }
-    } else {
+    const Option* opt = findoption(name);
+    if (!opt) {
       r.error = "unknown option " + name + " (see --help)";
       return r;
     }
+    if (opt->takesValue && !inlineValue) {
+      if (i + 1 >= argc) {
+        r.error = name + " needs a value";
+        return r;
+      }
+      value = argv[++i];
+    }
+    r.error = opt->apply(o, value);
+    if (!r.error.empty()) return r;
   }
   if (!o.headless && (!o.keysFile.empty() || !o.logFile.empty())) {
     r.error = "--keys and --log need --headless";
@@ -137,33 +167,28 @@ ParseResult parseHostOptions(int argc, char** argv) {
 }
 
 std::string usageText() {
-  return "usage: zorpinex [host options] [g]\n"
-         "       zorpinex render [options] -o FILE   (pictures without the keyboard;\n"
-         "                    zorpinex render --help lists its options)\n"
-         "  g                 save pictures reading pixels through the video BIOS\n"
-         "host options:\n"
-         "  --headless        no window: keys from a script, virtual time\n"
-         "  --keys FILE       key script (headless; at most 16 MiB)\n"
-         "  --log FILE        record tones and beeps with their time (headless)\n"
-         "  --adapter NAME    display adapter profile (--list-adapters)\n"
-         "  --no-fpu          a PC without floating point coprocessor\n"
-         "  --console-color N attribute of the console's text (default 7)\n"
-         "  --font FILE       8 x 16 PSF font of the video ROM\n"
-         "  --font8 FILE      8 x 8 PSF font of the video ROM\n"
-         "  --threads N       renderer threads (default: all cores)\n"
-         "  --fullscreen      start the window in fullscreen\n"
-         "  --scale MODE      sharp (default): whole multiples, then one smooth step;\n"
-         "                    integer: whole multiples only, black bars; smooth\n"
-         "  --volume N        speaker volume from 0 to 100 (default 100)\n"
-         "  --mute            no sound (no sound device opened)\n"
-         "  --screenshot-dir DIR\n"
-         "                    F12 writes zorpinex-NNN.png there, numbered after the\n"
-         "                    highest present (default: the current directory)\n"
-         "  --screenshot-aspect\n"
-         "                    F12 writes the picture resampled to 4:3 with square\n"
-         "                    pixels (default: as the screen holds it, its pixel\n"
-         "                    shape noted in the file)\n"
-         "  --help, --version, --list-adapters\n"
+  std::string s =
+      "usage: zorpinex [host options] [g]\n"
+      "       zorpinex render [options] -o FILE   (pictures without the keyboard;\n"
+      "                    zorpinex render --help lists its options)\n"
+      "  g                 save pictures reading pixels through the video BIOS\n"
+      "host options:\n";
+  // The name in a column of 18, its text beside it; a longer name has its
+  // text on the lines below.
+  const std::string indent(20, ' ');
+  for (const Option& opt : kOptions) {
+    if (!opt.shown) continue;
+    const std::string shown = opt.shown, help = opt.help;
+    s += "  " + shown;
+    if (help.empty()) {
+      s += "\n";
+      continue;
+    }
+    s += shown.size() < 18 ? std::string(18 - shown.size(), ' ') : "\n" + indent;
+    for (char c : help) s += c == '\n' ? "\n" + indent : std::string(1, c);
+    s += "\n";
+  }
+  return s +
          "The window's place, size and fullscreen are kept in\n"
          "$XDG_CONFIG_HOME/zorpinex/window (~/.config/zorpinex/window).\n";
 }
