@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -106,7 +107,12 @@ class Encoder {
   Encoder(size_t bytes, int width, const RowPut& put)
       : width_(width), put_(put) {
     for (auto& b : bufs_) b.pixels.resize(bytes);
-    thread_ = std::thread([this] { run(); });
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // Without a thread of its own (a page built without threads, or the
+      // system refuses one) the rows are handed over on the calling thread.
+    }
   }
   ~Encoder() {
     {
@@ -114,7 +120,7 @@ class Encoder {
       closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
   // The buffer to fill next, once the encoder is done with it; null once
@@ -132,6 +138,7 @@ class Encoder {
       next_ ^= 1;
     }
     changed_.notify_all();
+    if (!thread_.joinable()) encode(next_ ^ 1);
   }
   // Waits until every handed row is encoded; rethrows what put threw.
   void drain() {
@@ -150,30 +157,35 @@ class Encoder {
   void run() {
     int which = 0;
     for (;;) {
-      Buffer* b;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return bufs_[which].rows > 0 || closing_; });
         if (bufs_[which].rows == 0) return;
-        b = &bufs_[which];
       }
-      try {
-        for (int r = 0; r < b->rows; ++r) put_(b->pixels.data() + size_t(r) * size_t(width_));
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        failure_ = std::current_exception();
-        failed_ = true;
-        b->rows = 0;
-        changed_.notify_all();
-        return;
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        b->rows = 0;
-      }
-      changed_.notify_all();
+      if (!encode(which)) return;
       which ^= 1;
     }
+  }
+
+  // Hands buffer which's rows to put; false once put has failed.
+  bool encode(int which) {
+    Buffer* b = &bufs_[which];
+    try {
+      for (int r = 0; r < b->rows; ++r) put_(b->pixels.data() + size_t(r) * size_t(width_));
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = std::current_exception();
+      failed_ = true;
+      b->rows = 0;
+      changed_.notify_all();
+      return false;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      b->rows = 0;
+    }
+    changed_.notify_all();
+    return true;
   }
 
   const int width_;

@@ -27,6 +27,13 @@ using zx::render::RenderSettings;
 using zx::render::Status;
 using zxtest::example;
 
+// A page built without threads computes on its own thread alone, and says so.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // Columns as the entry hands them over, checking their order.
 std::vector<uint8_t> collect(const PictureSpec& d, const RenderSettings& s) {
   std::vector<uint8_t> out;
@@ -37,7 +44,7 @@ std::vector<uint8_t> collect(const PictureSpec& d, const RenderSettings& s) {
     return true;
   });
   EXPECT_EQ(o.status, Status::done);
-  EXPECT_EQ(o.threads, std::max(s.threads, 1));
+  EXPECT_EQ(o.threads, kThreads ? std::max(s.threads, 1) : 1);
   EXPECT_EQ(next, d.width);
   return out;
 }
@@ -64,6 +71,7 @@ TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
 // threads with two paths at once each match the plain loop (and the thread
 // sanitizer sees nothing shared).
 TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
+  if (!kThreads) GTEST_SKIP() << "a build without threads";
   const PictureSpec d = example(97, 61, true);
   const std::vector<uint8_t> want = plain(d);
   std::vector<uint8_t> a, b;
