@@ -148,7 +148,7 @@ void writepng(const std::string& name, const Parameters& fp, bool force, const B
   OutFile out(name, force);
   PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
                 textof(fp));
-  renderrows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
+  renderrows(specof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); });
   png.finish();
   out.finish();

@@ -57,7 +57,7 @@ TEST(BandsTest, BandedEqualsAtOnceForEveryBandShape) {
     Parameters p = c.p;
     p.width = c.width;
     p.height = c.height;
-    const PictureSpec s = descriptionof(p);
+    const PictureSpec s = specof(p);
     long long pixels = 0;
     EXPECT_EQ(banded(s, c.bandbytes, c.threads, pixels), atonce(s)) << c.width << "x" << c.height;
     EXPECT_EQ(pixels, (long long)c.width * c.height);
@@ -78,7 +78,7 @@ TEST(BandsTest, BandsAreBoundedByTheirBytesNotTheArea) {
     Parameters p = defaultparameters();
     p.width = c.width;
     p.height = c.height;
-    EXPECT_EQ(bandrows(descriptionof(p), kBandBytes), c.rows) << c.width << "x" << c.height;
+    EXPECT_EQ(bandrows(specof(p), kBandBytes), c.rows) << c.width << "x" << c.height;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(BandsTest, AnEncoderThatFailsEndsThePictureWithItsError) {
   int rows = 0;
   long long columns = 0;
   EXPECT_THROW(renderrows(
-                   descriptionof(p), b,
+                   specof(p), b,
                    [&](const uint8_t*) {
                      if (++rows == 25) throw std::runtime_error("disk full");
                    },
