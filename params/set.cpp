@@ -134,6 +134,12 @@ bool modesize(std::string_view mode, int& width, int& height) {
   return false;
 }
 
+const ModeSize* modenumbered(int number) {
+  for (const auto& k : kModeSizes)
+    if (k.number == number) return &k;
+  return nullptr;
+}
+
 Parameters corrected(const Parameters& in, std::vector<std::string>* notes) {
   Parameters p = in;
   p.xcorner = correctnoted(notes, "xcorner", p.xcorner, clampxcorner);

@@ -74,15 +74,22 @@ bool isnumericname(std::string_view name);
 double numericvalue(const Parameters& p, std::string_view name);
 void setnumeric(Parameters& p, std::string_view name, double v);
 
-// The video modes' sizes, by the names the mode menu gives them.
+// The video modes a picture is drawn in, in the mode menu's order (a to
+// e), by their names and numbers, with their sizes.
 struct ModeSize {
   const char* name;
+  int number;
   int width, height;
 };
-inline constexpr ModeSize kModeSizes[] = {
-    {"13h", 320, 200}, {"101h", 640, 480}, {"103h", 800, 600}, {"105h", 1024, 768}, {"107h", 1280, 1024}};
+inline constexpr ModeSize kModeSizes[] = {{"13h", 0x13, 320, 200},
+                                          {"101h", 0x101, 640, 480},
+                                          {"103h", 0x103, 800, 600},
+                                          {"105h", 0x105, 1024, 768},
+                                          {"107h", 0x107, 1280, 1024}};
 // "13h" or "13H"; false for a name not in the table.
 bool modesize(std::string_view mode, int& width, int& height);
+// By the mode's number; null for a number not in the table.
+const ModeSize* modenumbered(int number);
 
 // The form's and the dialogs' ranges, as they correct a typed value. Each
 // change is said in one line ("h 1.5 is above 1; using 1") in notes.
