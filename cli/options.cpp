@@ -137,6 +137,8 @@ const OptionEntry* optionentry(std::string_view name) {
 
 std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   bool sizegiven = false, modegiven = false, firstgiven = false, lastgiven = false;
+  Parameters scratch = defaultparameters();
+  ParameterReader checker(scratch, ParameterReader::Repeats::lastcounts);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string name = a, value;
@@ -184,8 +186,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       if (bare == "mode") modegiven = true;
       if (sizegiven && modegiven) return "give --size or --mode, not both";
       // Checked at once, so that a bad value is named with its option.
-      Parameters scratch = defaultparameters();
-      if (std::string bad = setparameter(scratch, bare, value); !bad.empty()) return name + ": " + bad;
+      if (std::string bad = checker.read(bare, value); !bad.empty()) return "--" + bad;
       o.set.emplace_back(bare, value);
     } else if (name == "-o") {
       if (value.empty()) return name + " needs a file name";

@@ -14,6 +14,7 @@ using zx::defaultparameters;
 using zx::isnumericname;
 using zx::isparametername;
 using zx::numericvalue;
+using zx::ParameterReader;
 using zx::Parameters;
 using zx::parameternames;
 using zx::setnumeric;

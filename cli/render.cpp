@@ -87,7 +87,8 @@ Parameters gather(const Options& o) {
       p.height = h;
     }
   }
-  for (const auto& [name, value] : o.set) setparameter(p, name, value);  // checked when parsed
+  ParameterReader reader(p, ParameterReader::Repeats::lastcounts);
+  for (const auto& [name, value] : o.set) reader.read(name, value);  // checked when parsed
   return p;
 }
 
