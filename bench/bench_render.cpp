@@ -46,17 +46,15 @@ const Case kCases[] = {
     {"c", 1280, 1024, 2048, true},
 };
 
-zxtest::PictureParams paramsfor(const Case& k) {
-  zxtest::PictureParams q;  // the form's example rectangle and steps
-  q.xres = k.xres;
-  q.yres = k.yres;
+zx::render::PictureSpec specfor(const Case& k) {
+  zx::Parameters q = zx::defaultparameters();  // the form's example rectangle and steps
+  q.width = k.xres;
+  q.height = k.yres;
   q.iterations = k.iterations;
-  q.coloring = k.attractors ? 2 : 1;
-  q.target = k.attractors;
-  return q;
+  // The dialogs' points: the circle colouring draws the target set with them.
+  q.coloring = k.attractors ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
+  return zx::specof(q);
 }
-
-Picture picturefor(const zxtest::PictureParams& q) { return zx::render::prepare(zxbench::descriptionof(q)); }
 
 using zxbench::median;
 using zxbench::refcolumns;
@@ -101,8 +99,8 @@ int main(int argc, char** argv) {
   bool identical = true;
   for (const Case& k : kCases) {
     if (cases.find(k.name[0]) == std::string::npos) continue;
-    const zxtest::PictureParams q = paramsfor(k);
-    const Picture pic = picturefor(q);
+    const zx::render::PictureSpec q = specfor(k);
+    const Picture pic = zx::render::prepare(q);
     const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
 
     // Reference colours and step count, the plain loop on every core.

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "display/cycling.h"
-#include "display/palette.h"
+#include "display/palettetable.h"
 
 namespace zx::cli {
 

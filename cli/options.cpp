@@ -1,11 +1,144 @@
 #include "cli/options.h"
 
-#include "cli/numbers.h"
+#include <string_view>
+
+#include "params/decimal.h"
 
 namespace zx::cli {
 
+namespace {
+
+enum class Takes { nothing, value };
+
+// Every option with the lines of --help that describe it, in the order
+// --help lists them; entries without options are the text between.
+struct OptionEntry {
+  std::string_view options[2];
+  Takes takes;
+  const char* help;
+};
+
+const OptionEntry kOptions[] = {
+    {{}, Takes::nothing,
+     "usage: zorpinex render [options] -o FILE\n"
+     "Renders pictures of the map from the command line: one picture, a sweep of\n"
+     "frames, or one shard of a sweep. FILE ends in .png or .gif.\n"
+     "\n"
+     "The picture. Defaults are the parameter form's and the dialogs'; a value out\n"
+     "of range is corrected as the form corrects it, with one line on standard error.\n"},
+    {{"--xcorner"}, Takes::value,
+     "  --xcorner X        left edge, -8 to 8 (default 0)\n"},
+    {{"--xside"}, Takes::value,
+     "  --xside W          width, up to 16; 0 or less becomes 1 (default 6)\n"},
+    {{"--ycorner"}, Takes::value,
+     "  --ycorner Y        bottom edge, -6 to 6 (default 0)\n"},
+    {{"--yside"}, Takes::value,
+     "  --yside H          height, up to 12; 0 or less becomes 1 (default 4.5)\n"},
+    {{"--h"}, Takes::value,
+     "  --h H              step size, 0 to 1 (default 0.739)\n"},
+    {{"--p"}, Takes::value,
+     "  --p P              inner step, 0 to 1; 0 is Euler's method, h Heun's\n"
+     "                     (default 0.739)\n"},
+    {{"--iterations"}, Takes::value,
+     "  --iterations N     iteration limit, 1 to 2048, whole part (default 256)\n"},
+    {{"--coloring"}, Takes::value,
+     "  --coloring C       zmag or circle (default zmag)\n"},
+    {{"--icx", "--icy"}, Takes::value,
+     "  --icx X, --icy Y   invariant-circle point, each 0 to 3\n"
+     "                     (default 1.470269, 0.549898)\n"},
+    {{"--icr"}, Takes::value,
+     "  --icr R            its capture radius, 0 to 0.5 (default 0.206155)\n"},
+    {{"--tsx", "--tsy"}, Takes::value,
+     "  --tsx X, --tsy Y   target-set point, each 0 to 3 (default 1.81179, 2.242316)\n"},
+    {{"--tsr"}, Takes::value,
+     "  --tsr R            its capture radius, 0 to 0.5 (default 0.206155); the\n"
+     "                     target set is drawn with --coloring circle when all three\n"
+     "                     are above 0 (--tsr 0 leaves it out)\n"},
+    {{"--palette"}, Takes::value,
+     "  --palette L        a, b, c, d or e, the palette menu's letters (default a)\n"},
+    {{"--cycle"}, Takes::value,
+     "  --cycle N          the colours as N frames of colour cycling leave them,\n"
+     "                     0 to 2147483647 (default 0, as loaded; 255 frames turn\n"
+     "                     the colours once round)\n"},
+    {{"--size"}, Takes::value,
+     "  --size WxH         1x1 up to 65535x65535 for GIF, 1000000x1000000 for PNG\n"
+     "                     (default 640x480)\n"},
+    {{"--mode"}, Takes::value,
+     "  --mode M           a video mode's size: 13h 320x200, 101h 640x480,\n"
+     "                     103h 800x600, 105h 1024x768, 107h 1280x1024\n"},
+    {{}, Takes::nothing,
+     "\n"
+     "Parameter files:\n"},
+    {{"--params"}, Takes::value,
+     "  --params FILE      reads \"name = value\" lines: the names above without\n"
+     "                     \"--\", # starts a comment; options override the file\n"},
+    {{"--from"}, Takes::value,
+     "  --from FILE.png    the parameters in a PNG this command wrote, and its size\n"
+     "                     unless --size or --mode is given\n"},
+    {{"--write-params"}, Takes::value,
+     "  --write-params FILE  writes the picture's parameters (-o may be left out)\n"},
+    {{}, Takes::nothing,
+     "\n"
+     "Sweeps and animations:\n"},
+    {{"--frames"}, Takes::value,
+     "  --frames N         frames of a sweep, 1 to 1000000 (default 1)\n"},
+    {{"--vary"}, Takes::value,
+     "  --vary NAME=FROM:TO  frame k takes FROM + (TO - FROM) * k / (N - 1);\n"
+     "                     NAME is a number of the picture (xcorner ... tsr,\n"
+     "                     iterations, cycle); repeatable\n"},
+    {{"--delay"}, Takes::value,
+     "  --delay MS         time per frame of an animated GIF, 0 to 655350 ms, kept\n"
+     "                     in hundredths of a second (default 100)\n"},
+    {{"--cycle-animation"}, Takes::nothing,
+     "  --cycle-animation  an animated GIF of the colour cycling: 255 frames that\n"
+     "                     share one image and differ in their colours\n"},
+    {{}, Takes::nothing,
+     "\n"
+     "Output:\n"},
+    {{"-o"}, Takes::value,
+     "  -o FILE            .png: indexed, with the parameters in text chunks;\n"
+     "                     .gif: as the program saves it. With several frames a\n"
+     "                     name with %d or %04d (%% is a percent sign) writes\n"
+     "                     numbered files; a .gif name without one, an animated GIF\n"},
+    {{"--force"}, Takes::nothing,
+     "  --force            replaces existing files (default: never)\n"},
+    {{"--skip-existing"}, Takes::nothing,
+     "  --skip-existing    leaves frames whose file exists, renders the rest\n"},
+    {{"--first"}, Takes::value,
+     "  --first K          from frame K, counted from 0, up to the last frame\n"
+     "                     (default 0)\n"},
+    {{"--last"}, Takes::value,
+     "  --last K           up to frame K, from --first to the last frame\n"
+     "                     (default the last)\n"},
+    {{"--shard"}, Takes::value,
+     "  --shard K/N        only frames K, K + N, K + 2N, ..., 0 <= K < N\n"
+     "                     (default 0/1: all)\n"},
+    {{"--threads"}, Takes::value,
+     "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
+    {{"--quiet"}, Takes::nothing,
+     "  --quiet            no progress line (drawn only when standard error is a\n"
+     "                     terminal)\n"},
+    {{"--help"}, Takes::nothing,
+     "  --help             this text\n"},
+    {{}, Takes::nothing,
+     "\n"
+     "Files appear only when complete. Exit status: 0 done, 1 a write failed (no\n"
+     "partial file is left), 2 bad input (nothing is written).\n"},
+};
+
+const OptionEntry* optionentry(std::string_view name) {
+  for (const OptionEntry& e : kOptions)
+    for (std::string_view o : e.options)
+      if (!o.empty() && o == name) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   bool sizegiven = false, modegiven = false, firstgiven = false, lastgiven = false;
+  Parameters scratch = defaultparameters();
+  ParameterReader checker(scratch, ParameterReader::Repeats::lastcounts);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string name = a, value;
@@ -33,9 +166,9 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       out = int(v);
       return "";
     };
-    const bool flag = name == "--force" || name == "--skip-existing" || name == "--quiet" ||
-                      name == "--help" || name == "--cycle-animation";
-    if (flag) {
+    const OptionEntry* entry = optionentry(name);
+    if (!entry) return "unknown option " + name + " (see zorpinex render --help)";
+    if (entry->takes == Takes::nothing) {
       if (inlinevalue) return name + " takes no value";
       if (name == "--force") o.force = true;
       else if (name == "--skip-existing") o.skipexisting = true;
@@ -46,11 +179,6 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
     }
     // The parameters' own options: --NAME VALUE for every name of the set.
     const std::string bare = name.compare(0, 2, "--") == 0 ? name.substr(2) : name;
-    const bool known = isparametername(bare) || name == "-o" || name == "--params" ||
-                       name == "--from" || name == "--write-params" || name == "--frames" ||
-                       name == "--vary" || name == "--delay" || name == "--shard" || name == "--first" ||
-                       name == "--last" || name == "--threads";
-    if (!known) return "unknown option " + name + " (see zorpinex render --help)";
     if (!takevalue()) return name + " needs a value";
     std::string err;
     if (isparametername(bare)) {
@@ -58,8 +186,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       if (bare == "mode") modegiven = true;
       if (sizegiven && modegiven) return "give --size or --mode, not both";
       // Checked at once, so that a bad value is named with its option.
-      Parameters scratch = defaultparameters();
-      if (std::string bad = setparameter(scratch, bare, value); !bad.empty()) return name + ": " + bad;
+      if (std::string bad = checker.read(bare, value); !bad.empty()) return "--" + bad;
       o.set.emplace_back(bare, value);
     } else if (name == "-o") {
       if (value.empty()) return name + " needs a file name";
@@ -116,75 +243,12 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
 }
 
 const char* helptext() {
-  return R"(usage: zorpinex render [options] -o FILE
-Renders pictures of the map from the command line: one picture, a sweep of
-frames, or one shard of a sweep. FILE ends in .png or .gif.
-
-The picture. Defaults are the parameter form's and the dialogs'; a value out
-of range is corrected as the form corrects it, with one line on standard error.
-  --xcorner X        left edge, -8 to 8 (default 0)
-  --xside W          width, up to 16; 0 or less becomes 1 (default 6)
-  --ycorner Y        bottom edge, -6 to 6 (default 0)
-  --yside H          height, up to 12; 0 or less becomes 1 (default 4.5)
-  --h H              step size, 0 to 1 (default 0.739)
-  --p P              inner step, 0 to 1; 0 is Euler's method, h Heun's
-                     (default 0.739)
-  --iterations N     iteration limit, 1 to 2048, whole part (default 256)
-  --coloring C       zmag or circle (default zmag)
-  --icx X, --icy Y   invariant-circle point, each 0 to 3
-                     (default 1.470269, 0.549898)
-  --icr R            its capture radius, 0 to 0.5 (default 0.206155)
-  --tsx X, --tsy Y   target-set point, each 0 to 3 (default 1.81179, 2.242316)
-  --tsr R            its capture radius, 0 to 0.5 (default 0.206155); the
-                     target set is drawn with --coloring circle when all three
-                     are above 0 (--tsr 0 leaves it out)
-  --palette L        a, b, c, d or e, the palette menu's letters (default a)
-  --cycle N          the colours as N frames of colour cycling leave them,
-                     0 to 2147483647 (default 0, as loaded; 255 frames turn
-                     the colours once round)
-  --size WxH         1x1 up to 65535x65535 for GIF, 1000000x1000000 for PNG
-                     (default 640x480)
-  --mode M           a video mode's size: 13h 320x200, 101h 640x480,
-                     103h 800x600, 105h 1024x768, 107h 1280x1024
-
-Parameter files:
-  --params FILE      reads "name = value" lines: the names above without
-                     "--", # starts a comment; options override the file
-  --from FILE.png    the parameters in a PNG this command wrote, and its size
-                     unless --size or --mode is given
-  --write-params FILE  writes the picture's parameters (-o may be left out)
-
-Sweeps and animations:
-  --frames N         frames of a sweep, 1 to 1000000 (default 1)
-  --vary NAME=FROM:TO  frame k takes FROM + (TO - FROM) * k / (N - 1);
-                     NAME is a number of the picture (xcorner ... tsr,
-                     iterations, cycle); repeatable
-  --delay MS         time per frame of an animated GIF, 0 to 655350 ms, kept
-                     in hundredths of a second (default 100)
-  --cycle-animation  an animated GIF of the colour cycling: 255 frames that
-                     share one image and differ in their colours
-
-Output:
-  -o FILE            .png: indexed, with the parameters in text chunks;
-                     .gif: as the program saves it. With several frames a
-                     name with %d or %04d (%% is a percent sign) writes
-                     numbered files; a .gif name without one, an animated GIF
-  --force            replaces existing files (default: never)
-  --skip-existing    leaves frames whose file exists, renders the rest
-  --first K          from frame K, counted from 0, up to the last frame
-                     (default 0)
-  --last K           up to frame K, from --first to the last frame
-                     (default the last)
-  --shard K/N        only frames K, K + N, K + 2N, ..., 0 <= K < N
-                     (default 0/1: all)
-  --threads N        worker threads, 0 to 1024 (default 0: one per core)
-  --quiet            no progress line (drawn only when standard error is a
-                     terminal)
-  --help             this text
-
-Files appear only when complete. Exit status: 0 done, 1 a write failed (no
-partial file is left), 2 bad input (nothing is written).
-)";
+  static const std::string text = [] {
+    std::string t;
+    for (const OptionEntry& e : kOptions) t += e.help;
+    return t;
+  }();
+  return text.c_str();
 }
 
 }  // namespace zx::cli

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/failure.h"
+#include "display/palettetable.h"
 
 namespace zx::cli {
 

@@ -87,7 +87,8 @@ Parameters gather(const Options& o) {
       p.height = h;
     }
   }
-  for (const auto& [name, value] : o.set) setparameter(p, name, value);  // checked when parsed
+  ParameterReader reader(p, ParameterReader::Repeats::lastcounts);
+  for (const auto& [name, value] : o.set) reader.read(name, value);  // checked when parsed
   return p;
 }
 
@@ -148,7 +149,7 @@ void writepng(const std::string& name, const Parameters& fp, bool force, const r
   OutFile out(name, force);
   PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
                 textof(fp));
-  computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
+  computerows(specof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); });
   png.finish();
   out.finish();

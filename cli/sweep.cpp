@@ -1,6 +1,6 @@
 #include "cli/sweep.h"
 
-#include "cli/numbers.h"
+#include "params/decimal.h"
 
 namespace zx::cli {
 

@@ -5,50 +5,43 @@
 //
 //   make_icon OUTDIR            zorpinex-SIZE.png for every size, icon_pixels.cpp
 //   make_icon --try FILE SIZE XCORNER YCORNER SIDE ITERATIONS COLORING PALETTE
+//                       (COLORING zmag or circle, PALETTE a to e)
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
+#include "display/palettetable.h"
 #include "zorpinex/engine.h"
 #include "host/png.h"
-#include "params/params.h"
+#include "params/codec.h"
+#include "params/set.h"
 #include "pc/screen.h"
 
 namespace {
 
 // The picture: most of the program's own example (h = p = 0.739), in
 // Z-mag colours and the fire palette, which stay bold at 16 pixels.
-struct IconPicture {
-  double xcorner = 0.05, ycorner = 0.05, side = 4.3;
-  int iterations = 256;
-  int coloring = 1;  // 1 Z-mag, 2 invariant circle
-  int palette = 3;   // a to e
-};
+zx::Parameters iconpicture() {
+  zx::Parameters ip = zx::defaultparameters();
+  ip.xcorner = ip.ycorner = 0.05;
+  ip.xside = ip.yside = 4.3;
+  ip.palette = 3;  // d
+  ip.tsr = 0;      // no target set, whatever the colouring
+  return ip;
+}
 
-namespace d = zx::defaults;
-
-pc::RgbImage render(const IconPicture& ip, int size) {
-  zx::render::PictureSpec desc;
+pc::RgbImage render(const zx::Parameters& ip, int size) {
   // The renderer keeps column 0 black: the picture starts a column to the
   // left, and that column is left out.
-  const double pixel = ip.side / size;
-  desc.width = size + 1;
-  desc.height = size;
-  desc.xcorner = ip.xcorner - pixel;
-  desc.xside = ip.side + pixel;
-  desc.ycorner = ip.ycorner;
-  desc.yside = ip.side;
-  desc.h = d::kH;
-  desc.p = d::kP;
-  desc.iterations = ip.iterations;
-  desc.coloring = ip.coloring == 2 ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
-  desc.icx = d::kIcx;
-  desc.icy = d::kIcy;
-  desc.icr = d::kIcr;
+  zx::Parameters wide = ip;
+  const double pixel = ip.xside / size;
+  wide.width = size + 1;
+  wide.height = size;
+  wide.xcorner = ip.xcorner - pixel;
+  wide.xside = ip.xside + pixel;
+  const zx::render::PictureSpec desc = zx::specof(wide);
   std::vector<uint8_t> columns(size_t(size) * size);
   // One thread and the plain loop: the same colours as every other path,
   // and an icon is small.
@@ -65,13 +58,26 @@ pc::RgbImage render(const IconPicture& ip, int size) {
   for (int c = 0; c < size; ++c)
     for (int r = 0; r < size; ++r) {
       const uint8_t i = columns[size_t(c) * size + r];
-      const uint32_t rgb = uint32_t(pc::dacTo8(uint8_t(pal[i][0]))) << 16 |
-                           uint32_t(pc::dacTo8(uint8_t(pal[i][1]))) << 8 |
-                           pc::dacTo8(uint8_t(pal[i][2]));
+      const uint32_t rgb = uint32_t(zx::eightbits(uint8_t(pal[i][0]))) << 16 |
+                           uint32_t(zx::eightbits(uint8_t(pal[i][1]))) << 8 |
+                           zx::eightbits(uint8_t(pal[i][2]));
       // Row 0 of a column is the bottom of the picture.
       img.pixels[size_t(size - 1 - r) * size + c] = rgb;
     }
   return img;
+}
+
+// The picture of --try: the icon's with these values, read as the render
+// command reads them.
+std::string trypicture(char** argv, zx::Parameters& ip, long& size) {
+  if (!zx::parsecount(argv[3], 1, 4096, size)) return std::string("'") + argv[3] + "' is not a size from 1 to 4096";
+  zx::ParameterReader reader(ip, zx::ParameterReader::Repeats::lastcounts);
+  const char* const items[][2] = {{"xcorner", argv[4]}, {"ycorner", argv[5]},    {"xside", argv[6]},
+                                  {"yside", argv[6]},   {"iterations", argv[7]}, {"coloring", argv[8]},
+                                  {"palette", argv[9]}};
+  for (const auto& [name, value] : items)
+    if (std::string err = reader.read(name, value); !err.empty()) return err;
+  return "";
 }
 
 bool writePixels(const std::string& path, const pc::RgbImage& img) {
@@ -93,15 +99,14 @@ bool writePixels(const std::string& path, const pc::RgbImage& img) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  IconPicture ip;
+  zx::Parameters ip = iconpicture();
   if (argc == 10 && std::string(argv[1]) == "--try") {
-    ip.xcorner = std::atof(argv[4]);
-    ip.ycorner = std::atof(argv[5]);
-    ip.side = std::atof(argv[6]);
-    ip.iterations = std::atoi(argv[7]);
-    ip.coloring = std::atoi(argv[8]);
-    ip.palette = argv[9][0] - 'a';
-    const std::string err = host::writePng(argv[2], render(ip, std::atoi(argv[3])));
+    long size = 0;
+    if (std::string err = trypicture(argv, ip, size); !err.empty()) {
+      std::fprintf(stderr, "make_icon: %s\n", err.c_str());
+      return 2;
+    }
+    const std::string err = host::writePng(argv[2], render(ip, int(size)));
     if (!err.empty()) std::fprintf(stderr, "make_icon: %s\n", err.c_str());
     return err.empty() ? 0 : 1;
   }

@@ -76,14 +76,14 @@ void setmode(int newmode) {
     int86(0x10, &reg, &reg);
     activebank = -1;
   }
-  switch (newmode) {
-    case 0x12: xres = 640; yres = 480; break;
-    case 0x13: xres = 320; yres = 200; break;
-    case 0x101: xres = 640; yres = 480; break;
-    case 0x103: xres = 800; yres = 600; break;
-    case 0x105: xres = 1024; yres = 768; break;
-    case 0x107: xres = 1280; yres = 1024; break;
-    default: return;  // text mode keeps the last graphics resolution
+  if (newmode == 0x12) {  // the 16-colour screens: title, help, selection
+    xres = 640;
+    yres = 480;
+  } else if (const ModeSize* m = modenumbered(newmode)) {
+    xres = m->width;
+    yres = m->height;
+  } else {
+    return;  // text mode keeps the last graphics resolution
   }
   const long pitch = newmode == 0x12 ? xres / 8 : xres;
   for (int i = 0; i < yres; ++i) screentable[i] = long(i) * pitch;

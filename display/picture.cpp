@@ -29,27 +29,7 @@ void setrenderpath(render::Path path) { g_path = path; }
 
 render::Path renderpath() { return g_path; }
 
-render::PictureSpec currentspec() {
-  render::PictureSpec s;
-  s.xcorner = xcorner;
-  s.xside = xside;
-  s.ycorner = ycorner;
-  s.yside = yside;
-  s.h = h;
-  s.p = p;
-  s.iterations = iterations;
-  s.coloring = coloring == 2 ? render::Coloring::circle : render::Coloring::zmag;
-  s.icx = icx;
-  s.icy = icy;
-  s.icr = icr;
-  s.target = targetflag == 1;
-  s.tsx = tsx;
-  s.tsy = tsy;
-  s.tsr = tsr;
-  s.width = xres;
-  s.height = yres;
-  return s;
-}
+render::PictureSpec currentspec() { return specof(stateparameters()); }
 
 // The screen is only ever touched from here, on the program's own thread:
 // the workers hand back colour indices and never see the display.

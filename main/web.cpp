@@ -24,8 +24,6 @@
 
 namespace {
 
-using host::web::PictureParams;
-
 std::unique_ptr<host::web::WebHost> g_host;
 std::string g_link;  // the query of the program's latest picture
 std::string g_text;   // the last string handed to the page
@@ -35,26 +33,7 @@ std::vector<uint8_t> g_rgba;
 
 // The parameter set as the picture that is starting uses it.
 void notePicture() {
-  PictureParams pp = host::web::defaultParams();
-  pp.xcorner = zx::xcorner;
-  pp.xside = zx::xside;
-  pp.ycorner = zx::ycorner;
-  pp.yside = zx::yside;
-  pp.h = zx::h;
-  pp.p = zx::p;
-  pp.iterations = zx::iterations;
-  pp.circle = zx::coloring == 2;
-  pp.icx = zx::icx;
-  pp.icy = zx::icy;
-  pp.icr = zx::icr;
-  pp.tsx = zx::tsx;
-  pp.tsy = zx::tsy;
-  // The link's target set is on with the circle colouring when all three are above 0.
-  pp.tsr = zx::targetflag == 1 ? zx::tsr : 0;
-  pp.palette = zx::palflag >= 0 && zx::palflag < 5 ? zx::palflag : 0;
-  pp.width = zx::xres;
-  pp.height = zx::yres;
-  g_link = host::web::viewQuery(pp);
+  g_link = host::web::viewQuery(zx::stateparameters());
   EM_ASM({ Module.zxPicture(UTF8ToString($0)); }, g_link.c_str());
 }
 
@@ -115,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE const char* zx_link() { return g_link.c_str(); }
 // Computes the picture of a link query into the image below; returns "" or
 // why not. Corrections, one per line, follow from zx_notes().
 EMSCRIPTEN_KEEPALIVE const char* zx_view(const char* query) {
-  PictureParams pp;
+  zx::Parameters pp;
   std::vector<std::string> notes;
   std::string err = host::web::parseView(query, pp, notes);
   g_notes.clear();
@@ -153,11 +132,11 @@ EMSCRIPTEN_KEEPALIVE int zx_threads() { return zx::renderthreads(); }
 // The benchmark's case c (1280 x 1024, 2048 iterations, invariant circle
 // and target set) on this many threads; returns the seconds it took.
 EMSCRIPTEN_KEEPALIVE double zx_bench_case_c(int threads) {
-  PictureParams pp = host::web::defaultParams();
+  zx::Parameters pp = zx::defaultparameters();
   pp.width = 1280;
   pp.height = 1024;
   pp.iterations = 2048;
-  pp.circle = true;
+  pp.coloring = zx::render::Coloring::circle;
   const double t0 = emscripten_get_now();
   host::web::renderView(pp, threads, g_image);
   return (emscripten_get_now() - t0) / 1000;

@@ -1,7 +1,8 @@
 // The parameter set: the one set of variables through which the screens
-// hand their results to one another, with the defaults the entry screens
-// offer and the ranges they enforce.
+// hand their results to one another. Its defaults, ranges and corrections
+// are the plain set's (params/set.h).
 #pragma once
+#include "params/set.h"
 #include "params/state.h"
 #include "pc/regs.h"
 
@@ -36,35 +37,9 @@ inline pc::FarPtr& font = state.font;  // the ROM's 8 x 16 character bitmaps
 inline int& altgetpixel = state.altgetpixel;
 inline int& ansiforeground = state.ansiforeground;
 
-// Defaults the entry screens offer, and the ranges they enforce.
-namespace defaults {
-constexpr double kXcorner = 0.0, kXside = 6.0, kYcorner = 0.0, kYside = 4.5;
-constexpr double kH = 0.739, kP = 0.739, kIter = 256.0;
-constexpr double kIcx = 1.470269, kIcy = 0.549898, kIcr = 0.206155;
-constexpr double kTsx = 1.81179, kTsy = 2.242316, kTsr = 0.206155;
-constexpr double kXtemp = 2.0, kYtemp = 2.5;
-}  // namespace defaults
-
-namespace limits {
-constexpr double kXcornerMin = -8, kXcornerMax = 8;
-constexpr double kXsideMax = 16, kSideFallback = 1.0;  // a side not above 0 becomes 1
-constexpr double kYcornerMin = -6, kYcornerMax = 6;
-constexpr double kYsideMax = 12;
-constexpr double kStepMin = 0, kStepMax = 1;  // h and p
-constexpr int kIterationsMin = 1, kIterationsMax = 2048;
-constexpr double kPointMin = 0, kPointMax = 3;    // attractor and orbit points
-constexpr double kRadiusMin = 0, kRadiusMax = 0.5;
-}  // namespace limits
-
-// The corrections applied right after a value is entered.
-double clampxcorner(double v);
-double clampxside(double v);
-double clampycorner(double v);
-double clampyside(double v);
-double clampstep(double v);  // h and p
-int iterationsfrom(double typed);
-double clamppoint(double v);
-double clampradius(double v);
-
+// The picture the parameter set describes as the program left it: the
+// limit in use, the colouring, the target set only when the dialog turned
+// it on, the palette chosen and the mode's size.
+Parameters stateparameters();
 
 }  // namespace zx

@@ -82,7 +82,6 @@ bool listed(int wanted) {
 
 void choosemode() {
   constexpr int kColor = 13, kBackground = 4;
-  static const int kModes[5] = {0x13, 0x101, 0x103, 0x105, 0x107};
   const std::string lines[] = {
       topborder(),
       content(kTitle),
@@ -114,7 +113,7 @@ void choosemode() {
       beeptwice();
     }
     confirm(key, candidate + 12, kColor);
-    mode = kModes[candidate - 1];
+    mode = kModeSizes[candidate - 1].number;
 
     // A refused choice shows its message for a while; both refusals of the
     // same choice share the message line, the second over the first.

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "cli/colours.h"
+#include "cli/options.h"
 #include "cli/parameters.h"
 #include "cli/progress.h"
 #include "cli/sweep.h"
-#include "display/palette.h"
+#include "display/palettetable.h"
+#include "parametercases.h"
+#include "pc/screen.h"
 
 namespace {
 
@@ -114,17 +117,63 @@ TEST(ParametersTest, CorrectionsAreTheFormsAndEachIsSaidInOneLine) {
   }
 }
 
+// The table the page's links are held to as well (tests/web): a value in a
+// file and as an option reads, is corrected and is said the same way.
+TEST(ParametersTest, FilesAndOptionsReadEveryValueAsLinksDo) {
+  for (const auto& c : zxtest::kValueCases) {
+    const std::string name = c.name, value = c.value, what = name + "=" + value;
+    Parameters p = defaultparameters();
+    const std::string fileerror = readparametertext(p, name + " = " + value + "\n");
+    Options o;
+    const std::string optionerror = parseoptions({"--" + name, value}, o);
+    if (*c.error) {
+      // A file drops the blanks around a value, as it does around a name.
+      if (value.find(' ') == std::string::npos) {
+        EXPECT_EQ(fileerror, "line 1: " + std::string(c.error)) << what;
+      }
+      if (name == "hue") {
+        EXPECT_EQ(optionerror, "unknown option --hue (see zorpinex render --help)");
+      } else {
+        EXPECT_EQ(optionerror, "--" + std::string(c.error)) << what;
+      }
+      continue;
+    }
+    ASSERT_EQ(fileerror, "") << what;
+    EXPECT_EQ(optionerror, "") << what;
+    std::vector<std::string> notes;
+    const Parameters q = corrected(p, &notes);
+    EXPECT_EQ(valuetext(q, name == "mode" ? "size" : name), c.written) << what;
+    EXPECT_EQ(notes, *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{}) << what;
+  }
+}
+
+// Every name of the set is an option of its own, and --help lists it.
+TEST(ParametersTest, EveryNameIsAnOptionThatHelpDescribes) {
+  std::vector<std::string> names = parameternames();
+  names.push_back("mode");
+  for (const auto& n : names) {
+    Options o;
+    EXPECT_EQ(parseoptions({"--" + n, "x"}, o).find("unknown option"), std::string::npos) << n;
+    EXPECT_NE(std::string(helptext()).find("--" + n + " "), std::string::npos) << n;
+  }
+  for (const auto& m : zx::kModeSizes)
+    EXPECT_NE(std::string(helptext()).find(std::string(m.name) + " " + std::to_string(m.width) + "x" +
+                                           std::to_string(m.height)),
+              std::string::npos)
+        << m.name;
+}
+
 TEST(ParametersTest, TheTargetSetIsDrawnWithTheCircleAndThreeValuesAboveZero) {
   Parameters p = defaultparameters();
-  EXPECT_FALSE(descriptionof(p).target);  // Z-mag never has one
+  EXPECT_FALSE(specof(p).target);  // Z-mag never has one
   p.coloring = zx::render::Coloring::circle;
-  EXPECT_TRUE(descriptionof(p).target);  // the dialog's defaults are all above 0
+  EXPECT_TRUE(specof(p).target);  // the dialog's defaults are all above 0
   for (const char* n : {"tsx", "tsy", "tsr"}) {
     Parameters q = p;
     setnumeric(q, n, 0);
-    EXPECT_FALSE(descriptionof(q).target) << n;
+    EXPECT_FALSE(specof(q).target) << n;
   }
-  const auto s = descriptionof(p);
+  const auto s = specof(p);
   EXPECT_EQ(s.width, 640);
   EXPECT_EQ(s.iterations, 256);
   EXPECT_EQ(s.icr, 0.206155);
@@ -209,9 +258,11 @@ TEST(ColoursTest, CyclingRotatesEntriesOneToTwoFiftyFiveAndLeavesBlack) {
   EXPECT_EQ(c1[3 * 255 + 2], c0[3 * 1 + 2]);
   EXPECT_EQ(cycledcolours(1, 254)[3 * 1 + 2], c0[3 * 255 + 2]);
   EXPECT_EQ(c1[0] | c1[1] | c1[2], 0);
-  EXPECT_EQ(eightbits(63), 255);
-  EXPECT_EQ(eightbits(42), 170);
-  EXPECT_EQ(eightbits(0), 0);
+  EXPECT_EQ(zx::eightbits(63), 255);
+  EXPECT_EQ(zx::eightbits(42), 170);
+  EXPECT_EQ(zx::eightbits(0), 0);
+  // The virtual DAC turns 6 bits into 8 for the screen by the same rule.
+  for (int c = 0; c < 64; ++c) EXPECT_EQ(zx::eightbits(uint8_t(c)), pc::dacTo8(uint8_t(c))) << c;
 }
 
 TEST(ProgressTest, TheLineSaysFramePercentRateAndTimeLeft) {

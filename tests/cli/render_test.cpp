@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "cli/colours.h"
-#include "cli/numbers.h"
+#include "params/decimal.h"
 #include "cli/options.h"
 #include "cli/pngfile.h"
 #include "cli/sweep.h"
 #include "clitest.h"
-#include "display/palette.h"
+#include "display/palettetable.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(RenderCommandTest, TheGifIsTheSavesAndThePngShowsTheScreen) {
     EXPECT_TRUE(png.pixels == saved.pixels) << t.mode;
     ASSERT_EQ(png.palette.size(), 768u);
     for (size_t i = 0; i < 768; ++i)
-      EXPECT_EQ(png.palette[i], zx::cli::eightbits(uint8_t(saved.colors[i] / 4))) << t.mode << " " << i;
+      EXPECT_EQ(png.palette[i], zx::eightbits(uint8_t(saved.colors[i] / 4))) << t.mode << " " << i;
     EXPECT_TRUE(zxtest::readPng(run.dir + "/cli.png").rgb == screen.rgb) << t.mode;
   }
 }
@@ -166,8 +166,8 @@ TEST(RenderCommandTest, APngIsIndexedAndCarriesItsParameters) {
   // Register 1 shows entry 7 after seven frames (six rotations), 6 bits scaled to 8.
   const auto colours = zx::cli::cycledcolours(2, 6);
   ASSERT_EQ(png.palette.size(), 768u);
-  for (int i = 0; i < 768; ++i) EXPECT_EQ(png.palette[size_t(i)], zx::cli::eightbits(colours[size_t(i)])) << i;
-  EXPECT_EQ(png.palette[3], zx::cli::eightbits(uint8_t(zx::palette[2][7][0])));
+  for (int i = 0; i < 768; ++i) EXPECT_EQ(png.palette[size_t(i)], zx::eightbits(colours[size_t(i)])) << i;
+  EXPECT_EQ(png.palette[3], zx::eightbits(uint8_t(zx::palette[2][7][0])));
 }
 
 TEST(RenderCommandTest, ParametersTravelThroughFilesAndPngsUnchanged) {
@@ -429,6 +429,7 @@ TEST(RenderCommandTest, HelpListsEveryOptionWithItsDefault) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, zx::cli::helptext());
+  EXPECT_EQ(r.out, readFile(std::string(ZX_SOURCE_DIR) + "/tests/data/cli/render-help.txt"));
   const char* const valued[] = {"--xcorner", "--xside", "--ycorner", "--yside", "--h", "--p", "--iterations",
                                 "--coloring", "--icr", "--tsr", "--palette", "--cycle", "--size",
                                 "--frames", "--delay", "--first", "--last", "--shard", "--threads"};

@@ -45,27 +45,10 @@ struct Pixel {
   unsigned seen;
 };
 
-// One pixel, straight from the algorithm, on the parameter set, and what
-// its orbit did.
+// One pixel, straight from the algorithm, on the picture the parameter set
+// describes, and what its orbit did.
 Pixel reference(int col, int row) {
-  zxtest::PictureParams q;
-  q.xres = zx::xres;
-  q.yres = zx::yres;
-  q.xcorner = zx::xcorner;
-  q.xside = zx::xside;
-  q.ycorner = zx::ycorner;
-  q.yside = zx::yside;
-  q.h = zx::h;
-  q.p = zx::p;
-  q.iterations = zx::iterations;
-  q.coloring = zx::coloring;
-  q.icx = zx::icx;
-  q.icy = zx::icy;
-  q.icr = zx::icr;
-  q.target = zx::targetflag == 1;
-  q.tsx = zx::tsx;
-  q.tsy = zx::tsy;
-  q.tsr = zx::tsr;
+  const zx::render::PictureSpec q = zx::currentspec();
   const zxtest::PlainPixel px = zxtest::plainPixel(q, col, row);
   unsigned seen = px.size256 ? unsigned(kSize256) : 0u;
   const bool escaped = px.size > 256.0;
@@ -110,8 +93,9 @@ const Case kCases[] = {
     // lands on size 256 exactly and the second escapes.
     {"size_exactly_256", 0x13, 0, 10, 0, 1, 1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, kSize256},
     {"escape_256", 0x13, 0, 3, 0, 0.5, 0.01, 0, 300, 1, 0, 0, 0, 0, 0, 0, 0, kEscape256},
-    // Z-mag leaves icx, icy, icr alone, however much they would capture.
-    {"zmag_ignores_circle", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 1, 1.0, 1.0, 0.5, 1, kTsx, kTsy, kTsr, kTarget},
+    // Z-mag leaves icx, icy, icr alone, however much they would capture,
+    // and draws no target set.
+    {"zmag_ignores_circle", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 256, 1, 1.0, 1.0, 0.5, 1, kTsx, kTsy, kTsr, 0},
     // Few iterations and wide radii: escapes and captures on the last step.
     {"last_step", 0x13, 0, 6, 0, 4.5, 0.739, 0.739, 7, 2, kIcx, kIcy, 0.5, 1, kTsx, kTsy, 0.5,
      kEscapeLastStep | kCaptureLastStep | kTargetLastStep | kCapture | kTarget},

@@ -6,8 +6,9 @@
 #   host/        back ends: the virtual PC only, never the program
 #   platform/ params/ display/ screens/ entry/ selection/ export/ program/
 #                the program: never a back end, SDL or the entry point
-#   cli/         `zorpinex render`: the engine, the parameter set's ranges and
-#                the palette tables, never the virtual PC, screens or back ends
+#   cli/         `zorpinex render`: the engine, the plain parameter set and its
+#                text, the palette tables and the cycling rule; never the
+#                program's state, the virtual PC, screens or back ends
 #   main/        the entry point: anything
 # Prints each include that breaks this and exits 1; exits 0 when there is none.
 set -u
@@ -23,7 +24,11 @@ allowed() {  # folder of the includer, included path
     pc) [ "$top" = pc ] ;;
     engine) [ "$top" = engine ] || [ "$top" = zorpinex ] ;;
     host) [ "$top" = host ] || [ "$top" = pc ] ;;
-    cli) case $inc in cli/* | zorpinex/* | params/params.h | display/palette.h | display/cycling.h) true ;; *) false ;; esac ;;
+    cli) case $inc in
+           cli/* | zorpinex/* | params/set.h | params/codec.h | params/decimal.h | display/palettetable.h | \
+             display/cycling.h) true ;;
+           *) false ;;
+         esac ;;
     main) true ;;
     *) case " $program " in
          *" $from "*) [ "$top" != host ] && [ "$top" != main ] ;;

@@ -107,3 +107,51 @@ TEST(ParamsTest, MinusZeroBecomesZero) {
     EXPECT_FALSE(std::signbit(clamp(-0.0)));
   }
 }
+
+// The picture the program draws is the set's description of its state:
+// the limit in use, the target set only when the dialog turned it on and
+// the colouring is the invariant circle's, the palette chosen, the mode's
+// size.
+TEST(ParamsTest, TheProgramsPictureIsTheSetsDescriptionOfItsState) {
+  zx::resetprogramstate();
+  zx::xcorner = 1.5;
+  zx::xside = 2;
+  zx::ycorner = 0.5;
+  zx::yside = 1.5;
+  zx::h = zx::p = 0.5;
+  zx::iter = 300.7;
+  zx::iterations = 300;
+  zx::coloring = 2;
+  zx::icx = zx::icy = 1;
+  zx::icr = 0.25;
+  zx::tsx = zx::tsy = 2;
+  zx::tsr = 0.125;
+  zx::palflag = 4;
+  zx::xres = 320;
+  zx::yres = 200;
+  const struct {
+    int coloring, targetflag;
+    bool target;
+  } cases[] = {{2, 1, true}, {2, 0, false}, {1, 1, false}, {1, 0, false}};
+  for (const auto& c : cases) {
+    zx::coloring = c.coloring;
+    zx::targetflag = c.targetflag;
+    const zx::Parameters s = zx::stateparameters();
+    const zx::render::PictureSpec d = zx::specof(s);
+    EXPECT_EQ(d.target, c.target) << c.coloring << " " << c.targetflag;
+    EXPECT_EQ(d.coloring == zx::render::Coloring::circle, c.coloring == 2);
+    EXPECT_EQ(d.iterations, 300);
+    EXPECT_EQ(d.xcorner, 1.5);
+    EXPECT_EQ(d.yside, 1.5);
+    EXPECT_EQ(d.icr, 0.25);
+    EXPECT_EQ(d.width, 320);
+    EXPECT_EQ(d.height, 200);
+    EXPECT_EQ(s.palette, 4);
+    if (c.target) {
+      EXPECT_EQ(d.tsr, 0.125);
+    }
+  }
+  zx::palflag = 7;  // not a palette: the first
+  EXPECT_EQ(zx::stateparameters().palette, 0);
+  zx::resetprogramstate();
+}

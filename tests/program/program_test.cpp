@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "params/set.h"
 #include "images.h"
 #include "plainloop.h"
 #include "runbinary.h"
@@ -36,8 +37,20 @@ void expectGifEqualsSnap(const GifImage& g, const PngImage& snap) {
     }
 }
 
+// The form's example at this size; with the circle colouring the dialogs'
+// points, and the target set unless it is left out.
+zx::render::PictureSpec example(int width, int height, zx::render::Coloring c = zx::render::Coloring::zmag,
+                                bool target = true) {
+  zx::Parameters p = zx::defaultparameters();
+  p.width = width;
+  p.height = height;
+  p.coloring = c;
+  if (!target) p.tsr = 0;
+  return zx::specof(p);
+}
+
 // Sampled pixels against the plain rule.
-void expectPicture(const GifImage& g, const PictureParams& q, int step = 7) {
+void expectPicture(const GifImage& g, const zx::render::PictureSpec& q, int step = 7) {
   ASSERT_TRUE(g.ok) << g.error;
   int bad = 0;
   for (int row = 0; row < g.height; row += step)
@@ -81,10 +94,7 @@ TEST_P(DefaultPicture, DrawnSavedListedAndQuit) {
   EXPECT_EQ(std::string(g.bytes.begin(), g.bytes.begin() + 6), "GIF87a");
   EXPECT_EQ(g.colors, paletteTimes4(0, 0));
   expectGifEqualsSnap(g, readPng(r.dir + "/picture.png"));
-  PictureParams q;
-  q.xres = mc.width;
-  q.yres = mc.height;
-  expectPicture(g, q);
+  expectPicture(g, example(mc.width, mc.height));
   EXPECT_FALSE(exists(r.dir + "/zorpin02.gif"));
 
   // The listing's band covers the picture at the lower left, in black.
@@ -180,9 +190,7 @@ TEST(Program, AKeyStopsThePictureEarly) {
   EXPECT_EQ(r.status, 0) << r.err;
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
-  PictureParams q;
-  q.xres = 320;
-  q.yres = 200;
+  const zx::render::PictureSpec q = example(320, 200);
   for (int row = 10; row < 190; row += 13) {
     EXPECT_EQ(g.pixels[size_t(row) * 320 + 50], referenceColor(q, 50, row));
     EXPECT_EQ(g.pixels[size_t(row) * 320 + 99], referenceColor(q, 99, row));
@@ -214,15 +222,14 @@ TEST(Program, InvariantCirclePictureWithTargetSet) {
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
   expectGifEqualsSnap(g, readPng(r.dir + "/picture.png"));
-  PictureParams q;
-  q.coloring = 2;
-  q.target = true;
+  const zx::render::PictureSpec q = example(640, 480, zx::render::Coloring::circle);
+  ASSERT_TRUE(q.target);
   expectPicture(g, q, 9);
   // Both capture rules show: target-set colours and invariant-circle colours.
   int targetSet = 0, circle = 0;
   for (int row = 0; row < 480; row += 5)
     for (int col = 1; col < 640; col += 5) {
-      PictureParams z = q;
+      zx::render::PictureSpec z = q;
       z.target = false;
       const int plain = referenceColor(z, col, row);
       const int full = referenceColor(q, col, row);
@@ -244,10 +251,7 @@ TEST(Program, EscOnTheSelectionScreenAbandonsThePicture) {
   EXPECT_EQ(r.status, 0) << r.err;
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
-  PictureParams q;
-  q.xres = 320;
-  q.yres = 200;
-  expectPicture(g, q, 3);
+  expectPicture(g, example(320, 200), 3);
 }
 
 TEST(Program, StartUpThroughHelpPagesToAPicture) {
@@ -265,11 +269,7 @@ TEST(Program, StartUpThroughHelpPagesToAPicture) {
   }
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
-  PictureParams q;
-  q.xres = 320;
-  q.yres = 200;
-  q.coloring = 2;
-  expectPicture(g, q, 3);
+  expectPicture(g, example(320, 200, zx::render::Coloring::circle, false), 3);
 }
 
 TEST(Program, ScriptEndingWhileWaitingEndsTheRun) {

@@ -3,24 +3,15 @@
 // faster path against. It shares no code with the engine, not even the map
 // step (the engine's own scalar path is kept apart on purpose), so a fault
 // in one cannot hide in the other. Header only: the benchmarks include it
-// as they are, without the test support library.
+// as they are, without the test support library. The picture comes as the
+// engine's plain description of it (a struct of values, no code).
 #pragma once
 #include <cmath>
 #include <cstdint>
 
-namespace zxtest {
+#include "zorpinex/engine.h"
 
-// A picture as the parameter form describes it; the defaults are the
-// form's own example.
-struct PictureParams {
-  int xres = 640, yres = 480;
-  double xcorner = 0, xside = 6, ycorner = 0, yside = 4.5, h = 0.739, p = 0.739;
-  int iterations = 256;
-  int coloring = 1;  // 1 Z-mag, 2 invariant circle
-  double icx = 1.470269, icy = 0.549898, icr = 0.206155;
-  bool target = false;
-  double tsx = 1.81179, tsy = 2.242316, tsr = 0.206155;
-};
+namespace zxtest {
 
 inline double referenceStep(double& x, double& y, double p, double half) {
   double xy = x * y, u = x - xy, w = -y + xy, a = p * u + x, b = p * w + y, ab = a * b;
@@ -52,9 +43,9 @@ struct PlainPixel {
 };
 
 // Pixel (col, row) with row 0 at the bottom of the picture.
-inline PlainPixel plainPixel(const PictureParams& q, int col, int row) {
+inline PlainPixel plainPixel(const zx::render::PictureSpec& q, int col, int row) {
   PlainPixel px;
-  const double dx = q.xside / q.xres, dy = q.yside / q.yres, half = q.h / 2;
+  const double dx = q.xside / q.width, dy = q.yside / q.height, half = q.h / 2;
   const double x0 = col * dx + q.xcorner, y0 = row * dy + q.ycorner;
   double x = x0, y = y0, size = 0;
   int n = 0, color = 0;
@@ -62,7 +53,7 @@ inline PlainPixel plainPixel(const PictureParams& q, int col, int row) {
     ++n;
     size = referenceStep(x, y, q.p, half);
     if (size == 256.0) px.size256 = true;
-    if (q.coloring == 2) {
+    if (q.coloring == zx::render::Coloring::circle) {
       double a = std::fabs(q.icx - x), b = std::fabs(q.icy - y);
       if (q.icr * q.icr > a * a + b * b) {
         color = 10 + referenceBand(48, size, 246);
@@ -100,8 +91,8 @@ inline PlainPixel plainPixel(const PictureParams& q, int col, int row) {
 }
 
 // Colour index of screen pixel (col, screen row), row 0 at the top.
-inline int referenceColor(const PictureParams& q, int col, int screenRow) {
-  return plainPixel(q, col, q.yres - 1 - screenRow).colour;
+inline int referenceColor(const zx::render::PictureSpec& q, int col, int screenRow) {
+  return plainPixel(q, col, q.height - 1 - screenRow).colour;
 }
 
 }  // namespace zxtest

@@ -215,7 +215,7 @@ async function scenario(path, threaded) {
   const bad = await context.newPage();
   await bad.goto(base + 'plain/#view?hh=1');
   await waitFor(bad, () => window.zxPage && window.zxPage.viewMs !== null);
-  check((await bad.evaluate(() => document.getElementById('status').textContent)).includes('unknown parameter "hh"'),
+  check((await bad.evaluate(() => document.getElementById('status').textContent)).includes("unknown name 'hh'"),
     `${label}: a bad link says why in one line`);
 
   // Run again: a fresh start at the title.

@@ -1,5 +1,6 @@
-// Picture links: the query read with the render command's names, defaults
-// and corrections, written back so that it reads as the same picture.
+// Picture links: the query read with the render command's names, defaults,
+// corrections and words (the same table of values as its own tests), and
+// written back so that it reads as the same picture.
 #include "main/webview.h"
 
 #include <gtest/gtest.h>
@@ -7,80 +8,106 @@
 #include <string>
 #include <vector>
 
+#include "params/codec.h"
+#include "parametercases.h"
+
 namespace {
 
 using host::web::parseView;
-using host::web::PictureParams;
 using host::web::viewQuery;
 
-bool same(const PictureParams& a, const PictureParams& b) {
-  return a.xcorner == b.xcorner && a.xside == b.xside && a.ycorner == b.ycorner && a.yside == b.yside &&
-         a.h == b.h && a.p == b.p && a.iterations == b.iterations && a.circle == b.circle && a.icx == b.icx &&
-         a.icy == b.icy && a.icr == b.icr && a.tsx == b.tsx && a.tsy == b.tsy && a.tsr == b.tsr &&
-         a.palette == b.palette && a.width == b.width && a.height == b.height;
+bool same(const zx::Parameters& a, const zx::Parameters& b) {
+  for (const auto& n : zx::parameternames())
+    if (zx::valuetext(a, n) != zx::valuetext(b, n)) return false;
+  return true;
+}
+
+// Every byte but letters and digits as %xx, as a browser may send it.
+std::string escapedall(const std::string& s) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string out;
+  for (char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[(unsigned char)c >> 4];
+      out += kHex[(unsigned char)c & 15];
+    }
+  }
+  return out;
+}
+
+TEST(PictureLinks, EveryValueReadsAsTheRenderCommandReadsIt) {
+  for (const auto& c : zxtest::kValueCases) {
+    const std::string name = c.name;
+    for (const std::string& value : {std::string(c.value), escapedall(c.value)}) {
+      const std::string query = name + "=" + value;
+      zx::Parameters p;
+      std::vector<std::string> notes;
+      const std::string err = parseView(query, p, notes);
+      EXPECT_EQ(err, c.error) << query;
+      if (*c.error) continue;
+      EXPECT_EQ(zx::valuetext(p, name == "mode" ? "size" : name), c.written) << query;
+      EXPECT_EQ(notes, *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{}) << query;
+    }
+  }
 }
 
 TEST(PictureLinks, EmptyIsTheDefaultsAndEveryQueryReadsBackTheSame) {
-  PictureParams pp;
+  zx::Parameters pp;
   std::vector<std::string> notes;
   ASSERT_EQ(parseView("", pp, notes), "");
-  EXPECT_TRUE(same(pp, host::web::defaultParams()));
+  EXPECT_TRUE(same(pp, zx::defaultparameters()));
   EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(viewQuery(pp),
+            "xcorner=0&xside=6&ycorner=0&yside=4.5&h=0.739&p=0.739&iterations=256&coloring=zmag&icx=1.470269&"
+            "icy=0.549898&icr=0.206155&tsx=1.81179&tsy=2.242316&tsr=0.206155&palette=a&cycle=0&size=640x480");
   for (const char* q : {"", "h=0.1&p=0.30000000000000004&coloring=circle&palette=e&size=1x7",
-                        "xcorner=-1.5&xside=0.001&iterations=2048&tsr=0", "icx=2.25&icy=0.125&icr=0.5"}) {
+                        "xcorner=-1.5&xside=0.001&iterations=2048&tsr=0", "icx=2.25&icy=0.125&icr=0.5",
+                        "mode=13h&cycle=300&yside=1e-300"}) {
     ASSERT_EQ(parseView(q, pp, notes), "") << q;
-    PictureParams again;
+    zx::Parameters again;
     ASSERT_EQ(parseView(viewQuery(pp), again, notes), "") << viewQuery(pp);
     EXPECT_TRUE(same(pp, again)) << q << " -> " << viewQuery(pp);
   }
 }
 
-TEST(PictureLinks, OutOfRangeValuesAreCorrectedAndSaid) {
-  PictureParams pp;
+TEST(PictureLinks, OutOfRangeValuesAreCorrectedAndSaidInTheFormsOrder) {
+  zx::Parameters pp;
   std::vector<std::string> notes;
   ASSERT_EQ(parseView("h=2&iterations=0&xside=-3&icr=%2B0.7", pp, notes), "");
   EXPECT_EQ(pp.h, 1);
   EXPECT_EQ(pp.iterations, 1);
   EXPECT_EQ(pp.xside, 1);  // a side not above 0 becomes 1
   EXPECT_EQ(pp.icr, 0.5);
-  EXPECT_EQ(notes, (std::vector<std::string>{"h 2 corrected to 1", "iterations 0 corrected to 1",
-                                             "xside -3 corrected to 1", "icr +0.7 corrected to 0.5"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"xside -3 is not above 0; using 1", "h 2 is above 1; using 1",
+                                             "iterations 0 is below 1; using 1", "icr 0.7 is above 0.5; using 0.5"}));
 }
 
-TEST(PictureLinks, BadInputIsOneLine) {
+TEST(PictureLinks, TheLinksOwnRulesAndBadInputInOneLine) {
   struct Case {
     const char* query;
     const char* error;
   };
   const Case cases[] = {
-      {"hh=1", "unknown parameter \"hh\""},
-      {"h=abc", "bad value for h: \"abc\""},
-      {"h=", "bad value for h: \"\""},
-      {"h=nan", "bad value for h: \"nan\""},
-      {"h=1e999", "bad value for h: \"1e999\""},
-      {"coloring=red", "bad value for coloring: \"red\" (zmag or circle)"},
-      {"palette=f", "bad value for palette: \"f\" (a to e)"},
-      {"size=640", "bad value for size: \"640\" (WIDTHxHEIGHT)"},
-      {"size=640x480x2", "bad value for size: \"640x480x2\" (WIDTHxHEIGHT)"},
-      {"size=0x480", "size 0x480 out of range (1 to 4096 each way in the page)"},
-      {"size=5000x10", "size 5000x10 out of range (1 to 4096 each way in the page)"},
+      {"hh=1", "unknown name 'hh'"},
+      {"h", "h: '' is not a number"},
+      {"h=+0.5&&h=0.25", ""},  // empty items are skipped; the last h counts
+      {"size=640x480x2", "size: '640x480x2' is not WIDTHxHEIGHT with sides from 1 to 1000000"},
+      {"size=5000x10", "size 5000x10 is over the page's limit of 4096"},
+      {"mode=107h&size=4096x4096", "give size or mode, not both"},
   };
   for (const Case& c : cases) {
-    PictureParams pp;
+    zx::Parameters pp;
     std::vector<std::string> notes;
     EXPECT_EQ(parseView(c.query, pp, notes), c.error) << c.query;
   }
-}
-
-// The same rule as the render command's, so a link and a render of the same
-// parameters are the same picture.
-TEST(PictureLinks, TheTargetSetIsOnWithTheCircleWhenItsPointAndRadiusAreAboveZero) {
-  PictureParams pp = host::web::defaultParams();
-  EXPECT_FALSE(host::web::descriptionOf(pp).target) << "Z-mag";
-  pp.circle = true;
-  EXPECT_TRUE(host::web::descriptionOf(pp).target);
-  pp.tsr = 0;
-  EXPECT_FALSE(host::web::descriptionOf(pp).target);
+  zx::Parameters pp;
+  std::vector<std::string> notes;
+  ASSERT_EQ(parseView("h=+0.5&&h=0.25&size=4096x4096", pp, notes), "");
+  EXPECT_EQ(pp.h, 0.25);
+  EXPECT_EQ(pp.width, 4096);
 }
 
 }  // namespace
