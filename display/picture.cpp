@@ -1,6 +1,7 @@
 #include "display/picture.h"
 
 #include <thread>
+#include <utility>
 
 #include "display/pixels.h"
 #include "zorpinex/engine.h"
@@ -12,10 +13,10 @@ namespace zx {
 namespace {
 int g_threads = 0;
 render::Path g_path = render::fastestpath();
-void (*g_watch)() = nullptr;
+std::function<void(const Parameters&)> g_watch;
 }  // namespace
 
-void setpicturewatch(void (*watch)()) { g_watch = watch; }
+void setpicturewatch(std::function<void(const Parameters&)> watch) { g_watch = std::move(watch); }
 
 void setrenderthreads(int n) { g_threads = n < 0 ? 0 : n; }
 
@@ -35,7 +36,7 @@ render::PictureSpec currentspec() { return specof(stateparameters()); }
 // the workers hand back colour indices and never see the display.
 void vl() {
   cls(120);
-  if (g_watch) g_watch();
+  if (g_watch) g_watch(stateparameters());
   const render::PictureSpec desc = currentspec();
   render::RenderSettings settings;
   settings.threads = renderthreads();

@@ -1,6 +1,9 @@
 // The picture: every pixel of the current 256-colour mode coloured by how
 // its orbit behaves; and the chord that ends a picture or an orbit run.
 #pragma once
+#include <functional>
+
+#include "params/set.h"
 #include "zorpinex/engine.h"
 
 namespace zx {
@@ -8,10 +11,9 @@ namespace zx {
 void vl();
 void chord();
 
-// Called as every picture begins, with the parameter set as the picture
-// uses it: the web page's entry point turns it into a link to the picture.
-// Null (the default) for none.
-void setpicturewatch(void (*watch)());
+// Told, as every picture begins, the parameter set as the picture uses it
+// (the web page makes its link from it). Empty (the default) for none.
+void setpicturewatch(std::function<void(const Parameters&)> watch);
 
 // The picture the parameter set describes, at the current xres x yres.
 render::PictureSpec currentspec();

@@ -31,9 +31,9 @@ std::string g_notes;  // corrections of the latest linked picture
 pc::RgbImage g_image;
 std::vector<uint8_t> g_rgba;
 
-// The parameter set as the picture that is starting uses it.
-void notePicture() {
-  g_link = host::web::viewQuery(zx::stateparameters());
+// The parameter set of the picture that is starting, as the program hands it out.
+void notePicture(const zx::Parameters& picture) {
+  g_link = host::web::viewQuery(picture);
   EM_ASM({ Module.zxPicture(UTF8ToString($0)); }, g_link.c_str());
 }
 
@@ -68,14 +68,14 @@ EMSCRIPTEN_KEEPALIVE int zx_run() {
   }
   // Every run starts as a fresh process would.
   zx::resetprogramstate();
-  zx::setpicturewatch(notePicture);
   auto machine = std::make_unique<pc::Machine>(*pc::findAdapter("svga"), fonts);
   g_host = std::make_unique<host::web::WebHost>();
   g_host->presentNow(*machine);
-  const int status = host::runProgram(*machine, *g_host, {"zorpinex"});
+  zx::ProgramSettings settings;
+  settings.onpicture = notePicture;
+  const int status = host::runProgram(*machine, *g_host, {"zorpinex"}, settings);
   // The farewell stays on the canvas.
   g_host->presentNow(*machine);
-  zx::setpicturewatch(nullptr);
   // Said explicitly: the page does not rely on the call's own promise.
   EM_ASM({ Module.zxEnded($0); }, status);
   return status;

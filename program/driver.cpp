@@ -99,6 +99,7 @@ namespace {
 
 void zorpinexmain(int argc, char** argv, const ProgramSettings& settings) {
   setrenderthreads(settings.renderthreads);
+  setpicturewatch(settings.onpicture);
   try {
     mainloop(argc, argv);
   } catch (const pc::Exit& e) {

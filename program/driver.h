@@ -1,12 +1,17 @@
 // The program's entry: the command-line switch, the start-up checks and the
 // main loop. Host options have been taken out of argv already.
 #pragma once
+#include <functional>
+
+#include "params/set.h"
 
 namespace zx {
 
 // What the program is told by whoever starts it, beside its own argument.
 struct ProgramSettings {
   int renderthreads = 0;  // worker threads for pictures, 0 = one per core
+  // Told the parameter set of every picture as it begins; empty for none.
+  std::function<void(const Parameters&)> onpicture;
 };
 
 int coprocessor();
