@@ -67,7 +67,7 @@ double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const 
   zx::cli::OutFile file(out, true);
   zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
   zx::render::renderrows(
-      zx::specof(p), bands,
+      zx::descriptionof(p), bands,
       [&](const uint8_t* row) {
         png.row(row);
         if (pixels) pixels->insert(pixels->end(), row, row + p.width);
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--band-mib")) bandbytes = size_t(std::atof(argv[i + 1]) * 1048576);
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
   }
-  const zx::render::PictureSpec desc = zx::specof(p);
+  const zx::render::PictureSpec desc = zx::descriptionof(p);
   const zx::render::PictureSpec& q = desc;  // the same picture for the plain loop
   const size_t pixels = size_t(desc.width) * size_t(desc.height);
   std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,

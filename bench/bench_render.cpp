@@ -46,14 +46,14 @@ const Case kCases[] = {
     {"c", 1280, 1024, 2048, true},
 };
 
-zx::render::PictureSpec specfor(const Case& k) {
+zx::render::PictureSpec descriptionfor(const Case& k) {
   zx::Parameters q = zx::defaultparameters();  // the form's example rectangle and steps
   q.width = k.xres;
   q.height = k.yres;
   q.iterations = k.iterations;
   // The dialogs' points: the circle colouring draws the target set with them.
   q.coloring = k.attractors ? zx::render::Coloring::circle : zx::render::Coloring::zmag;
-  return zx::specof(q);
+  return zx::descriptionof(q);
 }
 
 using zxbench::median;
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   bool identical = true;
   for (const Case& k : kCases) {
     if (cases.find(k.name[0]) == std::string::npos) continue;
-    const zx::render::PictureSpec q = specfor(k);
+    const zx::render::PictureSpec q = descriptionfor(k);
     const Picture pic = zx::render::prepare(q);
     const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
 

@@ -44,7 +44,7 @@ inline zx::render::PictureSpec casec() {
   p.height = 1024;
   p.iterations = 2048;
   p.coloring = zx::render::Coloring::circle;
-  return zx::specof(p);
+  return zx::descriptionof(p);
 }
 
 }  // namespace zxbench

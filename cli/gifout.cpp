@@ -82,7 +82,7 @@ void writegif(const GifJob& job, const render::RenderSettings& bands, Progress& 
     progress.frame(job.frames.front().k, ++index);
     check(writer.begin({gif::Version::gif87a, width, height, &global, -1}));
     check(writer.beginimage({}, width, height));
-    computerows(specof(first), bands, [&](const uint8_t* row) { check(writer.addrows(row, 1)); },
+    computerows(descriptionof(first), bands, [&](const uint8_t* row) { check(writer.addrows(row, 1)); },
                [&](long long n) { progress.add(n); });
     check(writer.endimage());
   } else if (job.cycleanimation) {
@@ -91,7 +91,7 @@ void writegif(const GifJob& job, const render::RenderSettings& bands, Progress& 
     gif::Encoder encoder;
     gif::EncodedImage image;
     check(encoder.begin(image, width, height));
-    computerows(specof(first), bands, [&](const uint8_t* row) { check(encoder.addrows(row, 1)); },
+    computerows(descriptionof(first), bands, [&](const uint8_t* row) { check(encoder.addrows(row, 1)); },
                [&](long long n) { progress.add(n); });
     check(encoder.end());
     check(writer.begin({gif::Version::gif89a, width, height, &global, 0}));
@@ -113,7 +113,7 @@ void writegif(const GifJob& job, const render::RenderSettings& bands, Progress& 
       f.local = local == global ? nullptr : &local;
       f.delay = hundredths(job.delayms);
       check(writer.beginimage(f, width, height));
-      computerows(specof(g.parameters), bands, [&](const uint8_t* row) { check(writer.addrows(row, 1)); },
+      computerows(descriptionof(g.parameters), bands, [&](const uint8_t* row) { check(writer.addrows(row, 1)); },
                  [&](long long n) { progress.add(n); });
       check(writer.endimage());
     }

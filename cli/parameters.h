@@ -20,7 +20,7 @@ using zx::parameternames;
 using zx::setnumeric;
 using zx::setparameter;
 using zx::shortest;
-using zx::specof;
+using zx::descriptionof;
 using zx::valuetext;
 
 // "name = value" lines of every parameter, with a comment line on top.

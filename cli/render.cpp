@@ -149,7 +149,7 @@ void writepng(const std::string& name, const Parameters& fp, bool force, const r
   OutFile out(name, force);
   PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
                 textof(fp));
-  computerows(specof(fp), bands, [&](const uint8_t* row) { png.row(row); },
+  computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); });
   png.finish();
   out.finish();

@@ -30,7 +30,7 @@ void setrenderpath(render::Path path) { g_path = path; }
 
 render::Path renderpath() { return g_path; }
 
-render::PictureSpec currentspec() { return specof(stateparameters()); }
+render::PictureSpec currentspec() { return descriptionof(stateparameters()); }
 
 // The screen is only ever touched from here, on the program's own thread:
 // the workers hand back colour indices and never see the display.

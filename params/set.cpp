@@ -166,11 +166,13 @@ Parameters corrected(const Parameters& in, std::vector<std::string>* notes) {
   return p;
 }
 
+bool targetsetgiven(double tsx, double tsy, double tsr) { return tsx > 0 && tsy > 0 && tsr > 0; }
+
 bool drawstargetset(const Parameters& p) {
-  return p.coloring == render::Coloring::circle && p.tsx > 0 && p.tsy > 0 && p.tsr > 0;
+  return p.coloring == render::Coloring::circle && targetsetgiven(p.tsx, p.tsy, p.tsr);
 }
 
-render::PictureSpec specof(const Parameters& p) {
+render::PictureSpec descriptionof(const Parameters& p) {
   render::PictureSpec s;
   s.xcorner = p.xcorner;
   s.xside = p.xside;

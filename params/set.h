@@ -94,11 +94,12 @@ const ModeSize* modenumbered(int number);
 // change is said in one line ("h 1.5 is above 1; using 1") in notes.
 Parameters corrected(const Parameters& p, std::vector<std::string>* notes);
 
-// The target set is drawn when its point and radius are all above 0, with
-// the invariant-circle colouring only.
+// A target set is given when its point and radius are all above 0 (the
+// dialog's rule); it is drawn with the invariant-circle colouring only.
+bool targetsetgiven(double tsx, double tsy, double tsr);
 bool drawstargetset(const Parameters& p);
 
 // The picture the engine computes.
-render::PictureSpec specof(const Parameters& p);
+render::PictureSpec descriptionof(const Parameters& p);
 
 }  // namespace zx

@@ -54,7 +54,7 @@ void invcirc() {
 
 void tset() {
   // A target set left at 0 in any of its values means no target-set pass.
-  if (pointbox(kTargetSet, tsx, tsy, tsr)) targetflag = (tsx > 0 && tsy > 0 && tsr > 0) ? 1 : 0;
+  if (pointbox(kTargetSet, tsx, tsy, tsr)) targetflag = targetsetgiven(tsx, tsy, tsr) ? 1 : 0;
   menubar();
 }
 

@@ -32,7 +32,7 @@ std::vector<std::string> entries(const std::string& dir) {
 int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
 std::vector<uint8_t> atonce(const zx::cli::Parameters& p, bool fast) {
-  const auto s = zx::cli::specof(p);
+  const auto s = zx::cli::descriptionof(p);
   std::vector<uint8_t> img(size_t(s.width) * size_t(s.height));
   zx::render::RenderSettings rs;
   rs.threads = fast ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;

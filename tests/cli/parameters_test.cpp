@@ -165,15 +165,15 @@ TEST(ParametersTest, EveryNameIsAnOptionThatHelpDescribes) {
 
 TEST(ParametersTest, TheTargetSetIsDrawnWithTheCircleAndThreeValuesAboveZero) {
   Parameters p = defaultparameters();
-  EXPECT_FALSE(specof(p).target);  // Z-mag never has one
+  EXPECT_FALSE(descriptionof(p).target);  // Z-mag never has one
   p.coloring = zx::render::Coloring::circle;
-  EXPECT_TRUE(specof(p).target);  // the dialog's defaults are all above 0
+  EXPECT_TRUE(descriptionof(p).target);  // the dialog's defaults are all above 0
   for (const char* n : {"tsx", "tsy", "tsr"}) {
     Parameters q = p;
     setnumeric(q, n, 0);
-    EXPECT_FALSE(specof(q).target) << n;
+    EXPECT_FALSE(descriptionof(q).target) << n;
   }
-  const auto s = specof(p);
+  const auto s = descriptionof(p);
   EXPECT_EQ(s.width, 640);
   EXPECT_EQ(s.iterations, 256);
   EXPECT_EQ(s.icr, 0.206155);

@@ -46,7 +46,7 @@ zx::render::PictureSpec example(int width, int height, zx::render::Coloring c = 
   p.height = height;
   p.coloring = c;
   if (!target) p.tsr = 0;
-  return zx::specof(p);
+  return zx::descriptionof(p);
 }
 
 // Sampled pixels against the plain rule.

@@ -234,7 +234,7 @@
       $('copy').disabled = false;
       const notes = M.UTF8ToString(M._zx_notes()).trim();
       status.textContent = `A linked picture, ${screen.width} × ${screen.height}, computed in ` +
-        `${Math.round(performance.now() - t0)} ms.` + (notes ? ' ' + notes.replace(/\n/g, '; ') + '.' : '');
+        `${Math.round(performance.now() - t0)} ms.` + (notes ? ' ' + notes.replace(/\n/g, '. ') + '.' : '');
     }
     page.viewMs = performance.now();
     $('start').hidden = false;
