@@ -6,11 +6,11 @@
 #include <memory_resource>
 
 #include "engine/gifwriter.h"
-#include "params/state.h"
+#include "export/state.h"
 
 namespace zx {
 
-inline int& saveflag = state.saveflag;
+inline int& saveflag = savestate.saveflag;
 
 // What a save came to, as saveflag holds it.
 constexpr int kSaved = 1, kNoFreeName = 2, kCannotOpen = 3, kNoMemory = 4, kCannotWrite = 5;

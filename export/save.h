@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "engine/gifwriter.h"
-#include "params/state.h"
+#include "export/state.h"
 
 namespace zx {
 
-inline auto& gifname = state.gifname;
+inline auto& gifname = savestate.gifname;
 
 // Saves the screen as the first free zorpin0N.gif and says how it went.
 void save2gif();

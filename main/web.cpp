@@ -17,10 +17,10 @@
 #include "main/run.h"
 #include "main/webview.h"
 #include "params/params.h"
-#include "params/state.h"
 #include "pc/adapter.h"
 #include "pc/font.h"
 #include "pc/machine.h"
+#include "program/reset.h"
 
 namespace {
 

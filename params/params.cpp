@@ -2,10 +2,6 @@
 
 namespace zx {
 
-ProgramState state;
-
-void resetprogramstate() { state = ProgramState{}; }
-
 namespace {
 // Adding +0 turns a typed -0 into 0 and changes nothing else: -0 would
 // print as "-0.000000", one cell wider than the fields and panels hold.

@@ -7,6 +7,7 @@
 #include "display/modes.h"
 #include "display/palette.h"
 #include "display/picture.h"
+#include "display/planar.h"
 #include "entry/form.h"
 #include "display/textcolors.h"
 #include "export/listing.h"
