@@ -86,6 +86,19 @@ namespace {
   }
 }
 
+// The screens, until a request from outside to stop, which returns here:
+// the back end has handed the request over and forgotten it, and what
+// follows runs as any program code does. Every other end of the program (a
+// quit from the menus, a failed start-up check) leaves by pc::Exit, the
+// process exit.
+void runscreens(int argc, char** argv) {
+  try {
+    mainloop(argc, argv);
+  } catch (const pc::Exit& e) {
+    if (!e.quitRequest) throw;
+  }
+}
+
 // The menus quit from the text screen; from a graphics screen the text mode
 // comes back first, or the farewell would be drawn into the picture.
 [[noreturn]] void quitfromoutside() {
@@ -100,11 +113,7 @@ namespace {
 
 void zorpinexmain(int argc, char** argv, const ProgramSettings& settings) {
   setrenderthreads(settings.renderthreads);
-  try {
-    mainloop(argc, argv);
-  } catch (const pc::Exit& e) {
-    if (!e.quitRequest) throw;
-  }
+  runscreens(argc, argv);
   quitfromoutside();
 }
 

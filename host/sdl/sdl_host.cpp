@@ -85,7 +85,6 @@ class SdlHost final : public pc::Host {
   }
 
   void waitKey(pc::Machine& m) override {
-    if (quitThrown_) throw pc::Exit{0, "", false};
     checkOwed_ = true;
     idle_.waiting();
     for (;;) {
@@ -198,9 +197,11 @@ class SdlHost final : public pc::Host {
     // A full BIOS buffer drops the key, as on the PC.
     for (uint16_t w : words_) m.keys().push(w);
     settle(now);
-    if (stopRequested()) quit_ = true;
-    if (quit_ && !quitThrown_) {
-      quitThrown_ = true;
+    if (takeStopRequest()) quit_ = true;
+    // The request goes to the program once and is then the program's: it
+    // leaves the screens and says farewell as after a quit from the menus.
+    if (quit_) {
+      quit_ = false;
       throw pc::Exit{0, "", true};
     }
   }
@@ -338,7 +339,7 @@ class SdlHost final : public pc::Host {
   bool shownValid_ = false;
   bool forceRedraw_ = true;
   bool checkOwed_ = true;
-  bool quit_ = false, quitThrown_ = false;
+  bool quit_ = false;  // the window was closed since the last pump
   Clock::time_point start_ = Clock::now();
   uint64_t lastPump_ = 0, lastCheck_ = 0;
   uint64_t frameMs_ = kFrameMs;
