@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/picture.h"
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 #include "host/web/keys.h"
 #include "host/web/web_host.h"
 #include "main/run.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/sdl/synth.h"
+#include "host/common/synth.h"
 #include "pc/host.h"
 #include "pc/screen.h"
 
