@@ -16,7 +16,7 @@
 #include "screens/title.h"
 #include "selection/user.h"
 #include "platform/keys.h"
-#include "screens/quit.h"
+#include "display/quit.h"
 #include "pc/host.h"
 
 namespace zx {

@@ -6,7 +6,7 @@
 #include "platform/beep.h"
 #include "platform/conio.h"
 #include "params/params.h"
-#include "screens/quit.h"
+#include "display/quit.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 #include "platform/keys.h"
