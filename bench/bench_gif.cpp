@@ -32,6 +32,7 @@
 #include "export/gif.h"
 #include "export/save.h"
 #include "pc/machine.h"
+#include "program/reset.h"
 
 namespace {
 

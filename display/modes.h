@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "params/state.h"
+#include "display/state.h"
 #include "platform/bios.h"
 
 namespace zx {
@@ -36,18 +36,18 @@ struct VESAMODE {
 static_assert(sizeof(VESABLOCK) == 262);
 static_assert(sizeof(VESAMODE) == 30);
 
-inline auto& modetable = state.modetable;
-inline int& memoryblocks = state.memoryblocks;
-inline FarPtr& winfuncptr = state.winfuncptr;
-inline long& banksize = state.banksize;
-inline int& locationshift = state.locationshift;
-inline int& bankshift = state.bankshift;
-inline int& activebank = state.activebank;
-inline auto& screentable = state.screentable;
+inline auto& modetable = displaystate.modetable;
+inline int& memoryblocks = displaystate.memoryblocks;
+inline FarPtr& winfuncptr = displaystate.winfuncptr;
+inline long& banksize = displaystate.banksize;
+inline int& locationshift = displaystate.locationshift;
+inline int& bankshift = displaystate.bankshift;
+inline int& activebank = displaystate.activebank;
+inline auto& screentable = displaystate.screentable;
 
 // The register blocks of every video BIOS request of the display layer.
-inline Regs& reg = state.reg;
-inline SegRegs& inreg = state.inreg;
+inline Regs& reg = displaystate.reg;
+inline SegRegs& inreg = displaystate.inreg;
 
 // 1 when the VESA BIOS Extension answered and its window is usable.
 int initvesa();

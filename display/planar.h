@@ -2,8 +2,13 @@
 // controller, and text over a 256-colour picture. Text cells are 8 x 16
 // pixels, counted from 1.
 #pragma once
+#include "display/state.h"
 
 namespace zx {
+
+// The ROM's 8 x 16 character bitmaps, which the text over a picture is
+// drawn with.
+inline FarPtr& font = displaystate.font;
 
 extern const unsigned char masktable[8];
 

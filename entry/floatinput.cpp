@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/beep.h"
 #include "platform/conio.h"
 #include "params/params.h"
 #include "display/planar.h"
@@ -95,7 +96,7 @@ double floatinput(int xpos, int ypos, int length, double deflt) {
     const double value = std::strtod(buffer, &end);
     if (end == buffer + n) return value;
 
-    printout("%c%c", 7, 7);
+    beeptwice();
     puttext("Not a valid float", xpos, ypos);
     delay(kMessageMs);
   }

@@ -4,9 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/beep.h"
 #include "platform/conio.h"
 #include "params/params.h"
-#include "screens/quit.h"
+#include "display/quit.h"
 #include "display/pixels.h"
 #include "entry/floatinput.h"
 #include "platform/keys.h"
@@ -37,8 +38,6 @@ void putat(int col, int row, const std::string& text) {
   gotoxy(col, row);
   cprintf("%s", text.c_str());
 }
-
-void beeptwice() { printout("%c%c", 7, 7); }
 
 void buildscreen() {
   clsb(kBlack);

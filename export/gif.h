@@ -5,12 +5,12 @@
 
 #include <memory_resource>
 
+#include "export/state.h"
 #include "zorpinex/gifwriter.h"
-#include "params/state.h"
 
 namespace zx {
 
-inline int& saveflag = state.saveflag;
+inline int& saveflag = savestate.saveflag;
 
 // What a save came to, as saveflag holds it.
 constexpr int kSaved = 1, kNoFreeName = 2, kCannotOpen = 3, kNoMemory = 4, kCannotWrite = 5;

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "export/state.h"
 #include "zorpinex/gifwriter.h"
-#include "params/state.h"
 
 namespace zx {
 
-inline auto& gifname = state.gifname;
+inline auto& gifname = savestate.gifname;
 
 // Saves the screen as the first free zorpin0N.gif and says how it went.
 void save2gif();

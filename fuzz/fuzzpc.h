@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program/driver.h"
+#include "program/reset.h"
 #include "params/params.h"
 #include "platform/bios.h"
 #include "display/modes.h"

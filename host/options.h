@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 
 namespace host {
 

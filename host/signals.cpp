@@ -29,6 +29,10 @@ StopSignals::~StopSignals() {
     if (installed_[i]) sigaction(kSignals[i], &old_[i], nullptr);
 }
 
-bool stopRequested() { return g_stop != 0; }
+bool takeStopRequest() {
+  if (g_stop == 0) return false;
+  g_stop = 0;
+  return true;
+}
 
 }  // namespace host

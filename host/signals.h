@@ -22,7 +22,9 @@ class StopSignals {
   bool installed_[3]{};
 };
 
-// A stop signal has arrived since the handlers were installed.
-bool stopRequested();
+// True once for a stop signal that has arrived since the handlers were
+// installed or since the last call that said so: the request is then the
+// caller's to carry out, and a signal after it is a new request.
+bool takeStopRequest();
 
 }  // namespace host

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "display/picture.h"
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 #include "host/web/keys.h"
 #include "host/web/web_host.h"
 #include "main/run.h"
 #include "main/webview.h"
 #include "params/params.h"
-#include "params/state.h"
 #include "pc/adapter.h"
 #include "pc/font.h"
 #include "pc/machine.h"
+#include "program/reset.h"
 
 namespace {
 

@@ -2,10 +2,6 @@
 
 namespace zx {
 
-ProgramState state;
-
-void resetprogramstate() { state = ProgramState{}; }
-
 Parameters stateparameters() {
   Parameters s = defaultparameters();
   s.xcorner = xcorner;

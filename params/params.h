@@ -4,7 +4,6 @@
 #pragma once
 #include "params/set.h"
 #include "params/state.h"
-#include "pc/regs.h"
 
 namespace zx {
 
@@ -33,7 +32,6 @@ inline int& helpflag = state.helpflag;
 inline int& mode = state.mode;
 inline int &xres = state.xres, &yres = state.yres;
 inline int& palflag = state.palflag;
-inline pc::FarPtr& font = state.font;  // the ROM's 8 x 16 character bitmaps
 inline int& altgetpixel = state.altgetpixel;
 inline int& ansiforeground = state.ansiforeground;
 

@@ -1,16 +1,11 @@
-// Everything the program keeps from one screen to the next, in one place,
-// so that one call sets it all back to how the program starts. The screens
-// use the members by their own names (xcorner, mode, gifname, ...), which
-// the headers that own them bind to the members below.
+// The parameters and the flags the program keeps from one screen to the
+// next, in one place, so that one call sets them back to how the program
+// starts. The screens use the members by their own names (xcorner, mode,
+// ...), which params/params.h binds to the members below. The display and
+// the save keep their own (display/state.h, export/state.h).
 #pragma once
-#include <cstdint>
-
-#include "pc/regs.h"
 
 namespace zx {
-
-constexpr int kModeTableSize = 12;  // 11 mode numbers and the terminator
-constexpr int kScreenRows = 1024;
 
 struct ProgramState {
   // The parameter set (params/params.h).
@@ -29,30 +24,13 @@ struct ProgramState {
   int mode = 0;
   int xres = 0, yres = 0;
   int palflag = 0;
-  pc::FarPtr font{};
   int altgetpixel = 0;
   int ansiforeground = 0;
-
-  // The adapter and the current mode (display/modes.h).
-  uint16_t modetable[kModeTableSize] = {};
-  int memoryblocks = 0;
-  pc::FarPtr winfuncptr{};
-  long banksize = 0;
-  int locationshift = 0;
-  int bankshift = 0;
-  int activebank = 0;
-  long screentable[kScreenRows] = {};
-  pc::Regs reg{};
-  pc::SegRegs inreg{};
-
-  // Saving (export/).
-  int saveflag = 0;
-  char gifname[13] = "zorpin01.gif";
 };
 
 extern ProgramState state;
 
 // Every member back to its start value, as at program start.
-void resetprogramstate();
+void resetparameterstate();
 
 }  // namespace zx

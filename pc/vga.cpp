@@ -4,17 +4,10 @@
 
 namespace pc {
 
-namespace {
-constexpr std::array<uint8_t, 16> kDefaultAttr = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                                  0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-}
-
 Vga::Vga(const AdapterProfile& profile) : profile_(profile) {
   for (auto& p : planes_) p.assign(65536, 0);
   linear_.assign(65536, 0);
   fb_.assign(size_t(std::max<uint16_t>(profile.memoryBlocks, 1)) * 65536, 0);
-  attrPalette_ = kDefaultAttr;
-  gc_[8] = 0xFF;
 }
 
 void Vga::setMode(uint16_t mode, VideoKind kind, int width, int height, bool clear) {
@@ -22,11 +15,10 @@ void Vga::setMode(uint16_t mode, VideoKind kind, int width, int height, bool cle
   kind_ = kind;
   width_ = width;
   height_ = height;
-  gc_.fill(0);
-  gc_[8] = 0xFF;
-  mapMask_ = 0x0F;
+  gc_ = GraphicsController{};
+  seq_ = Sequencer{};
   latch_.fill(0);
-  attrPalette_ = kDefaultAttr;
+  attr_ = AttributeController{};
   if (clear) {
     for (auto& p : planes_) std::fill(p.begin(), p.end(), 0);
     std::fill(linear_.begin(), linear_.end(), 0);
@@ -45,7 +37,7 @@ uint8_t Vga::cpuReadOther(uint32_t offset) {
   switch (kind_) {
     case VideoKind::Planar16:
       for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
-      return latch_[gc_[4] & 3];  // read mode 0: the selected plane
+      return latch_[gc_.read_map_select & 3];  // read mode 0: the selected plane
     case VideoKind::Text:
     default:
       return 0xFF;  // A000h is not decoded in text mode
@@ -56,16 +48,16 @@ void Vga::cpuWrite(uint32_t offset, uint8_t value) {
   offset &= 0xFFFF;
   switch (kind_) {
     case VideoKind::Planar16: {
-      const uint8_t mask = gc_[8];
-      const int writeMode = gc_[5] & 3;
+      const uint8_t mask = gc_.bit_mask;
+      const int writeMode = gc_.mode & 3;
       for (int p = 0; p < 4; ++p) {
-        if (!(mapMask_ & (1 << p))) continue;
+        if (!(seq_.map_mask & (1 << p))) continue;
         uint8_t data;
         if (writeMode == 2) {
           data = (value >> p) & 1 ? 0xFF : 0x00;
         } else {
-          // Write mode 0 with set/reset (GC 0 and 1) honoured.
-          data = (gc_[1] >> p) & 1 ? ((gc_[0] >> p) & 1 ? 0xFF : 0x00) : value;
+          // Write mode 0 with set/reset honoured.
+          data = (gc_.enable_set_reset >> p) & 1 ? ((gc_.set_reset >> p) & 1 ? 0xFF : 0x00) : value;
         }
         planes_[p][offset] = uint8_t((data & mask) | (latch_[p] & ~mask));
       }
@@ -171,9 +163,9 @@ void Vga::dacOut(uint16_t port, uint8_t value) {
 uint8_t Vga::in(uint16_t port) {
   switch (port) {
     case 0x3CE: return gcIndex_;
-    case 0x3CF: return gc_[gcIndex_];
+    case 0x3CF: return gc_.read(gcIndex_);
     case 0x3C4: return seqIndex_;
-    case 0x3C5: return seqIndex_ == 2 ? mapMask_ : 0;
+    case 0x3C5: return seqIndex_ == 2 ? seq_.map_mask : 0;
     case 0x3C7:
     case 0x3C8:
     case 0x3C9: return dac_.in(port);
@@ -246,7 +238,7 @@ void Vga::writePixel(int x, int y, uint8_t color) {
 
 uint8_t Vga::dacIndexAt(int x, int y) const {
   uint8_t c = readPixel(x, y);
-  return kind_ == VideoKind::Planar16 ? attrPalette_[c & 15] : c;
+  return kind_ == VideoKind::Planar16 ? attr_.palette[c & 15] : c;
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "display/modes.h"
 #include "display/palette.h"
 #include "display/picture.h"
+#include "display/planar.h"
 #include "entry/form.h"
 #include "display/textcolors.h"
 #include "export/listing.h"
@@ -15,7 +16,7 @@
 #include "screens/title.h"
 #include "selection/user.h"
 #include "platform/keys.h"
-#include "screens/quit.h"
+#include "display/quit.h"
 #include "pc/host.h"
 
 namespace zx {
@@ -85,6 +86,19 @@ namespace {
   }
 }
 
+// The screens, until a request from outside to stop, which returns here:
+// the back end has handed the request over and forgotten it, and what
+// follows runs as any program code does. Every other end of the program (a
+// quit from the menus, a failed start-up check) leaves by pc::Exit, the
+// process exit.
+void runscreens(int argc, char** argv) {
+  try {
+    mainloop(argc, argv);
+  } catch (const pc::Exit& e) {
+    if (!e.quitRequest) throw;
+  }
+}
+
 // The menus quit from the text screen; from a graphics screen the text mode
 // comes back first, or the farewell would be drawn into the picture.
 [[noreturn]] void quitfromoutside() {
@@ -100,11 +114,7 @@ namespace {
 void zorpinexmain(int argc, char** argv, const ProgramSettings& settings) {
   setrenderthreads(settings.renderthreads);
   setpicturewatch(settings.onpicture);
-  try {
-    mainloop(argc, argv);
-  } catch (const pc::Exit& e) {
-    if (!e.quitRequest) throw;
-  }
+  runscreens(argc, argv);
   quitfromoutside();
 }
 

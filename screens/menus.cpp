@@ -3,9 +3,10 @@
 #include <iterator>
 #include <string>
 
+#include "platform/beep.h"
 #include "platform/conio.h"
 #include "params/params.h"
-#include "screens/quit.h"
+#include "display/quit.h"
 #include "display/modes.h"
 #include "display/pixels.h"
 #include "platform/keys.h"
@@ -51,8 +52,6 @@ void drawmenu(int firstrow, const std::string* lines, int count) {
     cprintf("%s", lines[k].c_str());
   }
 }
-
-void beeptwice() { printout("%c%c", 7, 7); }
 
 // A letter key of a menu: upper case counts as lower case, and Esc ends the
 // program. An extended key arrives as 0 and then its scan code, each read

@@ -50,10 +50,7 @@ void HeadlessHost::scriptEnded() { throw pc::Exit{3, "key script ended"}; }
 // SIGTERM, SIGINT or SIGHUP: the run ends at the program's next call, as a
 // quit from the menus, after whatever it was doing (a save) is complete.
 void HeadlessHost::checkStop() {
-  if (stopRequested() && !stopThrown_) {
-    stopThrown_ = true;
-    throw pc::Exit{0, "", true};
-  }
+  if (takeStopRequest()) throw pc::Exit{0, "", true};
 }
 
 void HeadlessHost::writeSnaps(pc::Machine& m) {

@@ -60,7 +60,6 @@ class HeadlessHost : public pc::Host {
   uint64_t pollsSinceTaken_ = 0;
   uint64_t pollsWaiting_ = 0;
   bool pollClockStarted_ = false;
-  bool stopThrown_ = false;
   uint64_t pollStartMs_ = 0;
   uint64_t lastPollMs_ = 0;
 };

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "host/sdl/synth.h"
+#include "host/common/synth.h"
 
 namespace host {
 

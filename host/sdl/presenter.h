@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 #include "host/sdl/windowstate.h"
 #include "host/sdl/x11desktop.h"
 #include "pc/screen.h"

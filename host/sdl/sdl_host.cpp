@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/common/frames.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
 #include "host/sdl/audio.h"
@@ -85,7 +86,6 @@ class SdlHost final : public pc::Host {
   }
 
   void waitKey(pc::Machine& m) override {
-    if (quitThrown_) throw pc::Exit{0, "", false};
     checkOwed_ = true;
     idle_.waiting();
     for (;;) {
@@ -146,8 +146,6 @@ class SdlHost final : public pc::Host {
 
  private:
   using Clock = std::chrono::steady_clock;
-  static constexpr uint64_t kFrameMs = 16;  // about 60 repaints a second
-  static constexpr uint64_t kSlowestFrameMs = 33;
   static constexpr uint64_t kPumpMs = 2;
   static constexpr int kWaitCapMs = 50;     // signals are seen this soon
 
@@ -198,9 +196,11 @@ class SdlHost final : public pc::Host {
     // A full BIOS buffer drops the key, as on the PC.
     for (uint16_t w : words_) m.keys().push(w);
     settle(now);
-    if (stopRequested()) quit_ = true;
-    if (quit_ && !quitThrown_) {
-      quitThrown_ = true;
+    if (takeStopRequest()) quit_ = true;
+    // The request goes to the program once and is then the program's: it
+    // leaves the screens and says farewell as after a quit from the menus.
+    if (quit_) {
+      quit_ = false;
       throw pc::Exit{0, "", true};
     }
   }
@@ -222,18 +222,15 @@ class SdlHost final : public pc::Host {
         s.cells[i + 1] = m.textAttr(col, row);
         anyBlink |= (s.cells[i + 1] & 0x80) != 0;
       }
-    // The VGA blinks at its frame rate: the cursor every 16 frames, the
-    // characters every 32.
-    const uint64_t frame = now * 60 / 1000;
     const bool cursorShown = m.cursorVisible() && m.cursorCol() >= 0 && m.cursorCol() < 80 &&
                              m.cursorRow() >= 0 && m.cursorRow() < 25;
     if (cursorShown) {
       s.cursorCol = m.cursorCol();
       s.cursorRow = m.cursorRow();
       s.cursorShape = m.cursorShape();
-      s.cursorOn = (frame / 16) % 2 == 0;
+      s.cursorOn = cursorPhaseOn(now);
     }
-    if (anyBlink) s.textBlinkOn = (frame / 32) % 2 == 0;
+    if (anyBlink) s.textBlinkOn = blinkPhaseOn(now);
     s.blinks = cursorShown || anyBlink;
     return s;
   }
@@ -288,10 +285,8 @@ class SdlHost final : public pc::Host {
       pc::renderScreen(m, opt, frame_);
     }
     presenter_.show(frame_);
-    // Repaints take at most about a fifth of the program's time, but come at
-    // least 30 times a second.
     const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0);
-    frameMs_ = std::clamp<uint64_t>(uint64_t(cost.count()) * 5, kFrameMs, kSlowestFrameMs);
+    frameMs_ = framePeriodMs(uint64_t(cost.count()));
     shown_ = s;
     shownValid_ = true;
     forceRedraw_ = false;
@@ -306,8 +301,7 @@ class SdlHost final : public pc::Host {
       t = std::min(t, due > now ? due - now : 0);
     }
     if (shownValid_ && shown_.blinks) {
-      const uint64_t frame = now * 60 / 1000;
-      const uint64_t turn = ((frame / 16 + 1) * 16 * 1000 + 59) / 60;
+      const uint64_t turn = nextCursorTurnMs(now);
       t = std::min(t, turn > now ? turn - now : 0);
     }
     return int(t);
@@ -338,7 +332,7 @@ class SdlHost final : public pc::Host {
   bool shownValid_ = false;
   bool forceRedraw_ = true;
   bool checkOwed_ = true;
-  bool quit_ = false, quitThrown_ = false;
+  bool quit_ = false;  // the window was closed since the last pump
   Clock::time_point start_ = Clock::now();
   uint64_t lastPump_ = 0, lastCheck_ = 0;
   uint64_t frameMs_ = kFrameMs;

@@ -69,13 +69,10 @@ void WebHost::present(pc::Machine& m, bool force) {
   shownW_ = v.width();
   shownH_ = v.height();
   lastText_ = now;
-  // The VGA blinks at its frame rate: the cursor every 16 frames, the
-  // characters every 32.
-  const uint64_t vgaFrame = now * 60 / 1000;
   pc::ScreenOptions opt;
   opt.nineDotText = true;
-  opt.cursorVisible = (vgaFrame / 16) % 2 == 0;
-  opt.blinkVisible = (vgaFrame / 32) % 2 == 0;
+  opt.cursorVisible = cursorPhaseOn(now);
+  opt.blinkVisible = blinkPhaseOn(now);
   pc::renderScreen(m, opt, frame_);
   const bool sameSize = frame_.width == shown_.width && frame_.height == shown_.height;
   const Box box = sameSize && !force ? difference(frame_, shown_) : Box{0, 0, frame_.width, frame_.height};
@@ -103,7 +100,7 @@ void WebHost::yield(pc::Machine& m, unsigned ms) {
   frameStart_ = uint64_t(t0 - startMs_);
   present(m, false);
   const auto cost = uint64_t(emscripten_get_now() - t0);
-  frameMs_ = std::clamp<uint64_t>(cost * 5, kFrameMs, kSlowestFrameMs);
+  frameMs_ = framePeriodMs(cost);
   emscripten_sleep(ms);
   takeKeys(m);
 }

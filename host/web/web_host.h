@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/sdl/synth.h"
+#include "host/common/frames.h"
+#include "host/common/synth.h"
 #include "pc/host.h"
 #include "pc/screen.h"
 
@@ -34,11 +35,6 @@ class WebHost final : public pc::Host {
   void setSampleRate(int rate);
   const float* audio(int n);
 
-  // While the program is busy it yields to the page for a frame as the
-  // window repaints: presenting takes at most about a fifth of the time,
-  // but frames come at least 30 times a second.
-  static constexpr uint64_t kFrameMs = 16;
-  static constexpr uint64_t kSlowestFrameMs = 33;
   // Sleeps of a waiting program, short enough for the cursor's blink.
   static constexpr unsigned kIdleMs = 15;
 
@@ -52,6 +48,8 @@ class WebHost final : public pc::Host {
   std::vector<uint8_t> rgba_;
   double startMs_ = 0;
   uint64_t frameStart_ = 0, lastText_ = 0;
+  // While the program is busy it yields to the page once a frame, at the
+  // pace the window repaints at.
   uint64_t frameMs_ = kFrameMs;
   uint64_t shownVga_ = ~0ull, shownDac_ = ~0ull;
   int shownW_ = -1, shownH_ = -1;

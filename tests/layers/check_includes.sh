@@ -4,8 +4,17 @@
 #   engine/      pictures and GIF files from a description: nothing but itself;
 #                everyone else sees only its public folder (zorpinex/...)
 #   host/        back ends: the virtual PC only, never the program
-#   platform/ params/ display/ screens/ entry/ selection/ export/ program/
-#                the program: never a back end, SDL or the entry point
+#   params/ platform/ display/ entry/ export/ screens/ selection/ program/
+#                the program: never a back end, SDL or the entry point; its
+#                folders stand in levels, from the bottom up
+#                  params                   the parameter set
+#                  platform                 the PC as the program calls on it
+#                  display                  modes, pixels, palettes, text colours
+#                  entry  export  screens   the form, the save, the screens
+#                  selection                the point and box dialogs
+#                  program                  the driver
+#                and each may include its own folder and the levels below
+#                it, never a folder beside it or above it
 #   cli/         `zorpinex render`: the engine, the plain parameter set and its
 #                text, the palette tables and the cycling rule; never the
 #                program's state, the virtual PC, screens or back ends
@@ -15,7 +24,22 @@ set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
-program='platform params display screens entry selection export program'
+program_levels=('params' 'platform' 'display' 'entry export screens' 'selection' 'program')
+program="${program_levels[*]}"
+levelof() {  # a program folder's level, or -1 for any other folder
+  local i
+  for i in "${!program_levels[@]}"; do
+    case " ${program_levels[$i]} " in *" $1 "*) echo "$i"; return ;; esac
+  done
+  echo -1
+}
+below() {  # program folder of the includer, top folder of the included path
+  local from=$1 top=$2
+  [ "$top" = "$from" ] && return 0
+  local lt
+  lt=$(levelof "$top")
+  [ "$lt" -lt 0 ] || [ "$lt" -lt "$(levelof "$from")" ]
+}
 allowed() {  # folder of the includer, included path
   local from=$1 inc=$2 top=${2%%/*}
   # The engine's own headers are its alone.
@@ -31,7 +55,7 @@ allowed() {  # folder of the includer, included path
          esac ;;
     main) true ;;
     *) case " $program " in
-         *" $from "*) [ "$top" != host ] && [ "$top" != main ] ;;
+         *" $from "*) [ "$top" != host ] && [ "$top" != main ] && below "$from" "$top" ;;
          *) true ;;
        esac ;;
   esac

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "program/reset.h"
 #include "screens/help.h"
 #include "selection/user.h"
 #include "tests/support/pcfixture.h"

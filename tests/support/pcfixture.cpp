@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "program/driver.h"
+#include "program/reset.h"
 #include "params/params.h"
 #include "platform/bios.h"
 #include "display/modes.h"

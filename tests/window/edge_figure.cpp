@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 #include "images.h"
 
 int main(int argc, char** argv) {

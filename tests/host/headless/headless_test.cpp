@@ -1,7 +1,9 @@
 // The headless back end driving a virtual PC: keys at blocking reads,
 // <poll N>, snaps, the tone log, and the end of the script.
 #include "host/headless/headless_host.h"
+#include "host/signals.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/conio.h"
@@ -49,6 +51,30 @@ TEST_F(HeadlessTest, KeysGoToBlockingReadsAndTheEndOfTheScriptEndsTheRun) {
   const pc::Exit e = endOf([] { zx::getch(); });
   EXPECT_EQ(e.status, 3);
   EXPECT_EQ(e.message, "key script ended");
+}
+
+// A stop signal reaches the program once, at its next call, whatever kind
+// of call it is; after that the script goes on until another signal.
+TEST_F(HeadlessTest, AStopSignalIsHandedToTheProgramOnce) {
+  attach("abc");
+  host::StopSignals signals;
+  const struct {
+    int sig;
+    void (*call)();
+  } cases[] = {
+      {SIGTERM, [] { zx::getch(); }},
+      {SIGINT, [] { zx::kbhit(); }},
+      {SIGHUP, [] { zx::delay(10); }},
+  };
+  const char want[] = "abc";
+  for (int k = 0; k < 3; ++k) {
+    std::raise(cases[k].sig);
+    const pc::Exit e = endOf(cases[k].call);
+    EXPECT_EQ(e.status, 0) << cases[k].sig;
+    EXPECT_TRUE(e.quitRequest) << cases[k].sig;
+    EXPECT_EQ(e.message, "") << cases[k].sig;
+    EXPECT_EQ(zx::getch(), want[k]) << cases[k].sig;
+  }
 }
 
 TEST_F(HeadlessTest, PollMakesTheKeyVisibleAtTheNthTestAfterThePreviousKey) {

@@ -1,4 +1,4 @@
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "host/sdl/layout.h"
+#include "host/common/layout.h"
 
 namespace host {
 std::ostream& operator<<(std::ostream& o, const ScalePlan& p) {

@@ -1,4 +1,4 @@
-#include "screens/quit.h"
+#include "display/quit.h"
 
 #include "params/params.h"
 #include "platform/colors.h"

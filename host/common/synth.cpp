@@ -1,4 +1,4 @@
-#include "host/sdl/synth.h"
+#include "host/common/synth.h"
 
 #include <algorithm>
 #include <cmath>

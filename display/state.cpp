@@ -1,0 +1,9 @@
+#include "display/state.h"
+
+namespace zx {
+
+DisplayState displaystate;
+
+void resetdisplaystate() { displaystate = DisplayState{}; }
+
+}  // namespace zx

@@ -1,0 +1,9 @@
+#include "export/state.h"
+
+namespace zx {
+
+SaveState savestate;
+
+void resetsavestate() { savestate = SaveState{}; }
+
+}  // namespace zx

@@ -1,0 +1,9 @@
+#include "params/state.h"
+
+namespace zx {
+
+ProgramState state;
+
+void resetparameterstate() { state = ProgramState{}; }
+
+}  // namespace zx
