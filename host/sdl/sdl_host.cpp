@@ -154,13 +154,14 @@ class SdlHost final : public pc::Host {
     lastPump_ = now;
     SDL_Event e;
     words_.clear();
+    bool quit = false;  // the window closed, or a stop signal
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
-          quit_ = true;
+          quit = true;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
           else forceRedraw_ = true;  // resized, exposed, shown, restored...
           presenter_.windowEvent(e.window);
           break;
@@ -196,13 +197,10 @@ class SdlHost final : public pc::Host {
     // A full BIOS buffer drops the key, as on the PC.
     for (uint16_t w : words_) m.keys().push(w);
     settle(now);
-    if (takeStopRequest()) quit_ = true;
+    if (takeStopRequest()) quit = true;
     // The request goes to the program once and is then the program's: it
     // leaves the screens and says farewell as after a quit from the menus.
-    if (quit_) {
-      quit_ = false;
-      throw pc::Exit{0, "", true};
-    }
+    if (quit) throw pc::Exit{0, "", true};
   }
 
   ShownState capture(pc::Machine& m, uint64_t now) const {
@@ -332,7 +330,6 @@ class SdlHost final : public pc::Host {
   bool shownValid_ = false;
   bool forceRedraw_ = true;
   bool checkOwed_ = true;
-  bool quit_ = false;  // the window was closed since the last pump
   Clock::time_point start_ = Clock::now();
   uint64_t lastPump_ = 0, lastCheck_ = 0;
   uint64_t frameMs_ = kFrameMs;
