@@ -13,20 +13,19 @@ double clampto(double v, double lo, double hi) { return (v < lo ? lo : v > hi ? 
 constexpr std::string_view kNumeric[] = {"xcorner", "xside", "ycorner", "yside", "h",   "p",   "iterations",
                                          "icx",     "icy",   "icr",     "tsx",   "tsy", "tsr", "cycle"};
 
+// The real-valued parameters by name.
+constexpr struct {
+  std::string_view name;
+  double Parameters::*field;
+} kReals[] = {{"xcorner", &Parameters::xcorner}, {"xside", &Parameters::xside}, {"ycorner", &Parameters::ycorner},
+              {"yside", &Parameters::yside},     {"h", &Parameters::h},         {"p", &Parameters::p},
+              {"iterations", &Parameters::iterations}, {"icx", &Parameters::icx}, {"icy", &Parameters::icy},
+              {"icr", &Parameters::icr},         {"tsx", &Parameters::tsx},     {"tsy", &Parameters::tsy},
+              {"tsr", &Parameters::tsr}};
+
 double* realfield(Parameters& p, std::string_view name) {
-  if (name == "xcorner") return &p.xcorner;
-  if (name == "xside") return &p.xside;
-  if (name == "ycorner") return &p.ycorner;
-  if (name == "yside") return &p.yside;
-  if (name == "h") return &p.h;
-  if (name == "p") return &p.p;
-  if (name == "iterations") return &p.iterations;
-  if (name == "icx") return &p.icx;
-  if (name == "icy") return &p.icy;
-  if (name == "icr") return &p.icr;
-  if (name == "tsx") return &p.tsx;
-  if (name == "tsy") return &p.tsy;
-  if (name == "tsr") return &p.tsr;
+  for (const auto& r : kReals)
+    if (r.name == name) return &(p.*r.field);
   return nullptr;
 }
 
