@@ -160,7 +160,7 @@ class Pipeline final : public Job {
     // whole number of chunks, so a chunk's slots are contiguous.
     computecolumns(pic_, c0, c1, ring_.data() + size_t(c0 % capacity_) * size_t(pic_.yres), path_);
     for (int c = c0; c < c1; ++c) {
-      // A slot the destructor has stopped stays stopped.
+      // A slot that end() has stopped stays stopped.
       std::atomic<int>& slot = slots_[size_t(c % capacity_)];
       int word = freefor(c);
       if (slot.compare_exchange_strong(word, c) && sleepers_.load() > 0) wakeall(slot);
