@@ -39,10 +39,10 @@ Outcome renderpicture(const PictureSpec& desc, const RenderSettings& settings, c
 }
 
 Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, const RowPut& put,
-                   const Progress& progress, size_t bandbytes) {
+                   const Progress& progress, size_t bandbytes, const RowRange& range) {
   if (!sizeok(desc)) return {Status::badsize, 0};
   Pool pool(settings.threads);
-  return {renderbands(desc, settings.path, pool, put, progress, settings.stop, bandbytes), pool.threads()};
+  return {renderphaserows(desc, settings.path, pool, put, progress, settings.stop, bandbytes, range), pool.threads()};
 }
 
 }  // namespace zx::render

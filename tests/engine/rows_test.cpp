@@ -2,6 +2,7 @@
 // at once; a writer that fails, or a stop, ends the computing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -95,6 +96,32 @@ TEST(RowsTest, AStopEndsThePictureAfterTheBandsAlreadyDone) {
   EXPECT_EQ(o.status, Status::stopped);
   EXPECT_LT(rows, 200);
   EXPECT_EQ(rows % 20, 0) << "only whole bands are handed over";
+}
+
+TEST(RowsTest, ARangeOfRowsIsThoseRowsOfTheWholePicture) {
+  const PictureSpec s = example(123, 97, true);
+  const std::vector<uint8_t> whole = zxtest::plainrows(s);
+  const struct {
+    int top, count, expect;  // expect: rows put
+  } cases[] = {
+      {0, 0, 97},    // all of it
+      {0, 33, 33},   // the top band of three
+      {33, 32, 32},  // the middle
+      {65, 0, 32},   // to the bottom
+      {90, 50, 7},   // cut at the bottom
+      {97, 5, 0},    // past the bottom: nothing
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> img;
+    RenderSettings rs;
+    rs.threads = 3;
+    const auto o = zx::render::renderrows(
+        s, rs, [&](const uint8_t* row) { img.insert(img.end(), row, row + s.width); }, {}, 123 * 5,
+        {c.top, c.count});
+    EXPECT_EQ(o.status, Status::done);
+    ASSERT_EQ(img.size(), size_t(c.expect) * 123) << c.top;
+    EXPECT_TRUE(std::equal(img.begin(), img.end(), whole.begin() + size_t(c.top) * 123)) << c.top;
+  }
 }
 
 }  // namespace

@@ -83,11 +83,18 @@ Outcome renderpicture(const PictureSpec& desc, const RenderSettings& settings, c
 // was last told. Memory is bounded by the width and bandbytes, never by the
 // area. An exception from put, progress or stop ends the picture and is
 // thrown here once no thread is left running.
+//
+// range picks some of the rows (a band of a poster computed on one machine
+// of many): they are computed exactly as in the whole picture.
 using RowPut = std::function<void(const uint8_t* row)>;
 using Progress = std::function<void(long long pixels)>;
 constexpr size_t kBandBytes = size_t(8) << 20;  // about this many indices a band
+struct RowRange {
+  int top = 0;    // the first row, counted from the top (0: the top row)
+  int count = 0;  // rows from there down; 0: to the bottom
+};
 Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, const RowPut& put,
-                   const Progress& progress = {}, size_t bandbytes = kBandBytes);
+                   const Progress& progress = {}, size_t bandbytes = kBandBytes, const RowRange& range = {});
 
 // Rows in each band of renderrows for a picture of this size: at most about
 // bandbytes indices, and a tall picture has at least kMinBands bands of at
