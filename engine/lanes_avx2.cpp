@@ -3,6 +3,7 @@
 // rounded on its own, as in the plain loop.
 #include <immintrin.h>
 
+#include "engine/atlaslanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -33,3 +34,11 @@ void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out) {
 }
 
 }  // namespace zx::render
+
+namespace zx::atlas {
+
+void orbitsavx2(const Plan& plan, int c0, int c1, Orbit* out) {
+  atlaslanes<render::Avx2, 4>(plan, c0, c1, out);
+}
+
+}  // namespace zx::atlas

@@ -5,6 +5,7 @@
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 
+#include "engine/atlaslanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -34,4 +35,12 @@ void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out) {
 }
 
 }  // namespace zx::render
+namespace zx::atlas {
+
+void orbitssimd128(const Plan& plan, int c0, int c1, Orbit* out) {
+  atlaslanes<render::Simd128, 4>(plan, c0, c1, out);
+}
+
+}  // namespace zx::atlas
+
 #endif

@@ -2,6 +2,7 @@
 // processor.
 #include <emmintrin.h>
 
+#include "engine/atlaslanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -27,3 +28,11 @@ void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out) {
 }
 
 }  // namespace zx::render
+
+namespace zx::atlas {
+
+void orbitssse2(const Plan& plan, int c0, int c1, Orbit* out) {
+  atlaslanes<render::Sse2, 4>(plan, c0, c1, out);
+}
+
+}  // namespace zx::atlas

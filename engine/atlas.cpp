@@ -1,0 +1,280 @@
+// The atlas: its closed forms, the plain run of an orbit, the rules that
+// decide a cell, and the atlas as a kind of banded picture.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/atlaskernel.h"
+#include "engine/atlasstep.h"
+#include "engine/bands.h"
+#include "engine/pool.h"
+#include "zorpinex/mapstep.h"
+
+namespace zx::atlas {
+
+std::vector<Start> defaultstarts() {
+  return {
+      {1.1, 1.0},  {1.0, 1.25}, {0.8, 0.9},             // about the fixed point
+      {1.470269, 0.549898}, {1.81179, 2.242316},        // on the default example's two attractors
+      {0.5, 3.5},  {2.5, 0.5},  {3.0, 2.25},            // across its rectangle
+  };
+}
+
+double multiplier(double h, double p) {
+  const double a = 1 - h * p / 2;
+  return std::sqrt(a * a + h * h);
+}
+
+double angle(double h, double p) { return std::atan2(h, 1 - h * p / 2); }
+
+double curveh(double p) { return 4 * p / (4 + p * p); }
+
+Tip tongue(int k, int q) {
+  const double t = M_PI * double(k) / double(q);
+  return {std::sin(2 * t), 2 * std::tan(t)};
+}
+
+double cellh(const AtlasSpec& spec, int i) { return planh(prepare(spec, 0, 1), i); }
+double cellp(const AtlasSpec& spec, int j) { return planp(prepare(spec, 0, 1), spec.height - 1 - j); }
+
+Plan prepare(const AtlasSpec& spec, int firstrow, int rows) {
+  Plan plan;
+  const int height = std::max(spec.height, 0);
+  const int first = std::clamp(firstrow, 0, height);
+  plan.xres = std::max(spec.width, 0);
+  plan.yres = rows > 0 ? std::min(rows, height - first) : height - first;
+  plan.row0 = first;
+  plan.hmin = spec.hmin;
+  plan.pmin = spec.pmin;
+  // The cell size comes from the whole atlas, whatever band is computed.
+  plan.dh = (spec.hmax - spec.hmin) / spec.width;
+  plan.dp = (spec.pmax - spec.pmin) / spec.height;
+  plan.starts = int(std::min<size_t>(spec.starts.size(), kMaxStarts));
+  for (int k = 0; k < plan.starts; ++k) plan.start[k] = spec.starts[size_t(k)];
+  plan.transient = spec.transient;
+  plan.measure = spec.measure;
+  plan.maxperiod = spec.maxperiod;
+  return plan;
+}
+
+Orbit plainorbit(const Plan& plan, double h, double p, const Start& s) {
+  Orbit o;
+  double x = s.x, y = s.y, v1 = 1, v2 = 0, scale = 0, turns = 0;
+  const double half = h / 2;
+  const long long total = (long long)plan.transient + plan.measure;
+  for (long long n = 0; n < total; ++n) {
+    if (n == plan.transient) {
+      o.xt = x;
+      o.yt = y;
+      o.v1t = v1;
+      o.v2t = v2;
+      scale = 0;
+      turns = 0;
+    }
+    const double dxp = x - 1.0, dyp = y - 1.0;
+    const double size = atlasmap(x, y, v1, v2, p, half);
+    const double dxn = x - 1.0, dyn = y - 1.0;
+    const double cross = dxp * dyn - dyp * dxn;
+    if (dyp >= 0 && dyn < 0 && cross > 0) turns = turns + 1.0;
+    if (dyp < 0 && dyn >= 0 && cross < 0) turns = turns - 1.0;
+    const double a1 = v1 < 0 ? -v1 : v1, a2 = v2 < 0 ? -v2 : v2;
+    const double m = a1 > a2 ? a1 : a2;
+    if (m > kBig) {
+      v1 = v1 * kSmall;
+      v2 = v2 * kSmall;
+      scale = scale + double(kRescale);
+    }
+    if (m < kSmall) {
+      v1 = v1 * kBig;
+      v2 = v2 * kBig;
+      scale = scale - double(kRescale);
+    }
+    if (size > kEscape) {
+      o.escaped = true;
+      break;
+    }
+  }
+  o.x = x;
+  o.y = y;
+  o.v1 = v1;
+  o.v2 = v2;
+  o.scale = scale;
+  o.turns = turns;
+  return o;
+}
+
+namespace {
+
+struct Outcome1 {
+  Fate fate = Fate::escapes;
+  int period = 0;
+  double lyapunov = NAN, rotation = NAN;
+};
+
+double around(double x, double y) { return std::atan2(y - 1.0, x - 1.0); }
+
+Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
+  Outcome1 r;
+  if (o.escaped) return r;
+  // Does it come back to where it ended, and with how many turns about (1, 1)?
+  double x = o.x, y = o.y, turned = 0, last = around(x, y);
+  for (int q = 1; q <= plan.maxperiod; ++q) {
+    const double size = mapstep(x, y, p, h / 2);
+    if (size > kEscape) return r;  // it was still on its way out
+    const double now = around(x, y);
+    turned += std::remainder(now - last, 2 * M_PI);
+    last = now;
+    if (std::fabs(x - o.x) <= kReturn && std::fabs(y - o.y) <= kReturn) {
+      r.period = q;
+      r.rotation = double(std::lround(turned / (2 * M_PI))) / double(q);
+      break;
+    }
+  }
+  const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
+                       o.scale * M_LN2;
+  r.lyapunov = grown / plan.measure;
+  const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
+  const bool attracts = lambda < 1;
+  if (r.period > 1) {
+    r.fate = Fate::periodic;
+    return r;
+  }
+  if (attracts && ((r.period == 1 && rend <= kReturn) || (rend < kNearPoint && rend < rt))) {
+    r.fate = Fate::point;
+    r.period = 0;
+  } else if (r.period == 1) {
+    r.fate = Fate::periodic;  // a fixed point of the step that is not one of the equations
+    return r;
+  } else if (r.lyapunov > kChaotic) {
+    r.fate = Fate::chaotic;
+    r.rotation = NAN;
+    return r;
+  } else {
+    r.fate = Fate::quasiperiodic;
+  }
+  r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
+  return r;
+}
+
+}  // namespace
+
+Cell decide(const Plan& plan, double h, double p, const Orbit* orbits) {
+  Cell cell;
+  cell.multiplier = multiplier(h, p);
+  cell.lyapunov = NAN;
+  cell.rotation = NAN;
+  int escaped = 0;
+  bool chaotic = false, bounded = false, point = false;
+  double pointrotation = NAN;
+  for (int k = 0; k < plan.starts; ++k) {
+    const Outcome1 r = fateof(plan, h, p, cell.multiplier, orbits[k]);
+    cell.fate[k] = uint8_t(r.fate);
+    cell.periodof[k] = uint8_t(r.fate == Fate::periodic ? r.period : 0);
+    switch (r.fate) {
+      case Fate::escapes:
+        ++escaped;
+        continue;
+      case Fate::point:
+        point = true;
+        if (std::isnan(pointrotation)) pointrotation = r.rotation;
+        break;
+      case Fate::periodic:
+        if (cell.period == 0 || r.period < cell.period) cell.period = uint8_t(r.period);
+        [[fallthrough]];
+      case Fate::quasiperiodic:
+        bounded = true;
+        if (std::isnan(cell.rotation)) cell.rotation = r.rotation;
+        break;
+      case Fate::chaotic:
+        chaotic = true;
+        break;
+    }
+    if (std::isnan(cell.lyapunov) || r.lyapunov > cell.lyapunov) cell.lyapunov = r.lyapunov;
+  }
+  if (std::isnan(cell.rotation)) cell.rotation = pointrotation;
+  cell.escape = double(escaped) / double(std::max(plan.starts, 1));
+  cell.zone = chaotic ? 3 : bounded ? 2 : point ? 1 : 4;
+  return cell;
+}
+
+void orbitsscalar(const Plan& plan, int c0, int c1, Orbit* out) {
+  for (int c = c0; c < c1; ++c)
+    for (int r = 0; r < plan.yres; ++r)
+      for (int k = 0; k < plan.starts; ++k)
+        *out++ = plainorbit(plan, planh(plan, c), planp(plan, plan.row0 + r), plan.start[k]);
+}
+
+Cell plaincell(const AtlasSpec& spec, double h, double p) {
+  const Plan plan = prepare(spec, 0, 1);
+  Orbit orbits[kMaxStarts];
+  for (int k = 0; k < plan.starts; ++k) orbits[k] = plainorbit(plan, h, p, plan.start[k]);
+  return decide(plan, h, p, orbits);
+}
+
+void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path) {
+  if (c0 >= c1 || plan.yres <= 0) return;
+  if (!render::pathavailable(path)) path = render::fastestpath();
+  std::vector<Orbit> orbits(size_t(c1 - c0) * size_t(plan.yres) * size_t(plan.starts));
+  switch (path) {
+#if defined(__x86_64__) || defined(__i386__)
+    case Path::sse2:
+      orbitssse2(plan, c0, c1, orbits.data());
+      break;
+    case Path::avx2:
+      orbitsavx2(plan, c0, c1, orbits.data());
+      break;
+#endif
+#ifdef __wasm_simd128__
+    case Path::simd128:
+      orbitssimd128(plan, c0, c1, orbits.data());
+      break;
+#endif
+    default:
+      orbitsscalar(plan, c0, c1, orbits.data());
+      break;
+  }
+  const Orbit* o = orbits.data();
+  for (int c = c0; c < c1; ++c)
+    for (int r = 0; r < plan.yres; ++r, o += plan.starts)
+      *out++ = decide(plan, planh(plan, c), planp(plan, plan.row0 + r), o);
+}
+
+namespace {
+
+// The atlas as a kind of banded picture.
+struct Kind {
+  using Cell = atlas::Cell;
+  using Spec = AtlasSpec;
+  using Plan = atlas::Plan;
+  static Plan prepare(const Spec& spec, int firstrow, int rows) { return atlas::prepare(spec, firstrow, rows); }
+  static void compute(const Plan& plan, int c0, int c1, Cell* out, Path path) {
+    computecells(plan, c0, c1, out, path);
+  }
+  // A cell costs its starts' whole runs: a few dozen cells keep a thread's
+  // lanes full.
+  static int chunk(const Plan& plan, int threads) {
+    const int want = (32 + plan.yres - 1) / std::max(plan.yres, 1);
+    const int fair = plan.xres / (4 * std::max(threads, 1));
+    return std::max(1, std::min(want, fair));
+  }
+};
+
+bool specok(const AtlasSpec& s) {
+  return s.width >= 1 && s.height >= 1 && s.width <= render::kMaxSide && s.height <= render::kMaxSide &&
+         !s.starts.empty() && s.starts.size() <= size_t(kMaxStarts) && s.transient >= 0 && s.measure >= 1 &&
+         s.maxperiod >= 1 && s.maxperiod <= kMaxPeriod && std::isfinite(s.hmin) && std::isfinite(s.hmax) &&
+         std::isfinite(s.pmin) && std::isfinite(s.pmax);
+}
+
+}  // namespace
+
+Outcome renderatlas(const AtlasSpec& spec, const RenderSettings& settings, const CellPut& put,
+                    const Progress& progress, size_t bandbytes, const RowRange& range) {
+  if (!specok(spec)) return {Status::badsize, 0};
+  render::Pool pool(settings.threads);
+  return {render::renderbands<Kind>(spec, spec.width, spec.height, settings.path, pool, put, progress,
+                                    settings.stop, bandbytes, range),
+          pool.threads()};
+}
+
+}  // namespace zx::atlas

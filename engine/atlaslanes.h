@@ -1,0 +1,182 @@
+// The atlas's lane engine, shared by its vector paths: each lane carries
+// one orbit of one cell, with that cell's h and p, so neighbouring cells
+// go side by side. Included by each vector source file with its own
+// instruction set, so all of it has internal linkage (see lanes.h).
+//
+// Every lane takes the plain loop's operations in the same order; where
+// the plain loop branches (a turn counted, the tangent vector rescaled)
+// the lanes select between the two results bit by bit, and a product by
+// 1 or a sum with 0 stands for the branch not taken. The loop runs in
+// bursts that end before the first lane reaches the end of its transient
+// or of its run, or when a lane may have escaped; then scalar code hands
+// over what ended and refills the lanes.
+#pragma once
+#include <stdint.h>
+
+#include "engine/atlaskernel.h"
+#include "engine/atlasstep.h"
+#include "zorpinex/mapstep.h"
+
+namespace zx::atlas {
+namespace {
+
+template <class T, int G>
+void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
+  using V = typename T::V;
+  using M = decltype(V() < V());
+  constexpr int L = T::L;
+  constexpr int N = G * L;
+
+  alignas(64) double xs[N], ys[N], as[N], bs[N], scs[N], tus[N], ins[N], hs[N], ss[N];
+  int64_t begin[N], event[N];
+  bool measuring[N];
+  Orbit* to[N];
+
+  const int starts = plan.starts, yres = plan.yres;
+  const int64_t transient = plan.transient, total = int64_t(plan.transient) + plan.measure;
+  const int64_t idle = INT64_MAX / 2;
+  int nextcol = c0, nextrow = 0, nextstart = 0;
+  int running = 0;
+  int64_t steps = 0, until = idle;
+
+  // The transient's end: where the measuring starts from.
+  auto measure = [&](int i) __attribute__((always_inline)) {
+    to[i]->xt = xs[i];
+    to[i]->yt = ys[i];
+    to[i]->v1t = as[i];
+    to[i]->v2t = bs[i];
+    scs[i] = 0;
+    tus[i] = 0;
+    measuring[i] = true;
+    event[i] = begin[i] + total;
+  };
+  auto start = [&](int i) __attribute__((always_inline)) {
+    if (nextcol < c1) {
+      const Start& s = plan.start[nextstart];
+      to[i] = out + (size_t(nextcol - c0) * size_t(yres) + size_t(nextrow)) * size_t(starts) + size_t(nextstart);
+      xs[i] = s.x;
+      ys[i] = s.y;
+      as[i] = 1;
+      bs[i] = 0;
+      scs[i] = tus[i] = 0;
+      ins[i] = planp(plan, plan.row0 + nextrow);
+      hs[i] = planh(plan, nextcol) / 2;
+      begin[i] = steps;
+      measuring[i] = false;
+      event[i] = steps + transient;
+      if (transient == 0) measure(i);
+      until = event[i] < until ? event[i] : until;
+      ++running;
+      if (++nextstart == starts) {
+        nextstart = 0;
+        if (++nextrow == yres) {
+          nextrow = 0;
+          ++nextcol;
+        }
+      }
+    } else {
+      // Idle: (0, 0) is a fixed point and never escapes.
+      to[i] = nullptr;
+      xs[i] = ys[i] = 0;
+      as[i] = 1;
+      bs[i] = 0;
+      scs[i] = tus[i] = 0;
+      ins[i] = hs[i] = 0;
+      begin[i] = event[i] = idle;
+    }
+  };
+  auto finish = [&](int i, bool escaped) __attribute__((always_inline)) {
+    Orbit& o = *to[i];
+    o.x = xs[i];
+    o.y = ys[i];
+    o.v1 = as[i];
+    o.v2 = bs[i];
+    o.scale = scs[i];
+    o.turns = tus[i];
+    o.escaped = escaped;
+    --running;
+    start(i);
+  };
+
+  for (int i = 0; i < N; ++i) start(i);
+
+  const V ESC = T::set1(kEscape), ONE = T::set1(1.0), ZERO = T::set1(0.0);
+  const V BIG = T::set1(kBig), SMALL = T::set1(kSmall), RESCALE = T::set1(double(kRescale));
+  const M SIGN = (M)T::set1(-0.0);
+  V X[G], Y[G], A[G], B[G], SC[G], TU[G], IN[G], H[G], S[G], E[G];
+  while (running > 0) {
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      X[g] = T::load(xs + g * L);
+      Y[g] = T::load(ys + g * L);
+      A[g] = T::load(as + g * L);
+      B[g] = T::load(bs + g * L);
+      SC[g] = T::load(scs + g * L);
+      TU[g] = T::load(tus + g * L);
+      IN[g] = T::load(ins + g * L);
+      H[g] = T::load(hs + g * L);
+    }
+    bool reported = false;
+    do {
+      ++steps;
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) {
+        const V dxp = X[g] - ONE, dyp = Y[g] - ONE;
+        S[g] = atlasmap(X[g], Y[g], A[g], B[g], IN[g], H[g]);
+        const V dxn = X[g] - ONE, dyn = Y[g] - ONE;
+        const V cross = dxp * dyn - dyp * dxn;
+        const M ccw = (dyp >= ZERO) & (dyn < ZERO) & (cross > ZERO);
+        const M cw = (dyp < ZERO) & (dyn >= ZERO) & (cross < ZERO);
+        TU[g] = (TU[g] + (V)(ccw & (M)ONE)) - (V)(cw & (M)ONE);
+        const V a1 = (V)((M)A[g] & ~SIGN), a2 = (V)((M)B[g] & ~SIGN);
+        const M wider = a1 > a2;
+        const V m = (V)((wider & (M)a1) | (~wider & (M)a2));
+        const M big = m > BIG, small = m < SMALL;
+        const V factor = (V)((big & (M)SMALL) | (small & (M)BIG) | (~(big | small) & (M)ONE));
+        A[g] = A[g] * factor;
+        B[g] = B[g] * factor;
+        SC[g] = (SC[g] + (V)(big & (M)RESCALE)) - (V)(small & (M)RESCALE);
+        E[g] = T::gtpos(S[g], ESC);
+      }
+      V any = E[0];
+#pragma GCC unroll 8
+      for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
+      reported = T::mask(any) != 0;
+    } while (!reported && steps < until);
+
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      T::store(xs + g * L, X[g]);
+      T::store(ys + g * L, Y[g]);
+      T::store(as + g * L, A[g]);
+      T::store(bs + g * L, B[g]);
+      T::store(scs + g * L, SC[g]);
+      T::store(tus + g * L, TU[g]);
+      T::store(ss + g * L, S[g]);
+    }
+    uint64_t escaped = 0;
+    if (reported) {
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) escaped |= uint64_t(T::mask(E[g])) << (g * L);
+    }
+    const bool due = steps == until;
+    for (int i = 0; i < N; ++i) {
+      if (!to[i]) continue;
+      if (((escaped >> i) & 1) && ss[i] > kEscape) {
+        finish(i, true);
+      } else if (due && steps == event[i]) {
+        if (measuring[i])
+          finish(i, false);
+        else
+          measure(i);
+      }
+    }
+    // Lanes refilled above changed their parameters, and every lane's next
+    // event may have moved.
+    until = idle;
+    for (int i = 0; i < N; ++i) until = event[i] < until ? event[i] : until;
+  }
+}
+
+}  // namespace
+}  // namespace zx::atlas
