@@ -57,52 +57,6 @@ Plan prepare(const AtlasSpec& spec, int firstrow, int rows) {
   return plan;
 }
 
-Orbit plainorbit(const Plan& plan, double h, double p, const Start& s) {
-  Orbit o;
-  double x = s.x, y = s.y, v1 = 1, v2 = 0, scale = 0, turns = 0;
-  const double half = h / 2;
-  const long long total = (long long)plan.transient + plan.measure;
-  for (long long n = 0; n < total; ++n) {
-    if (n == plan.transient) {
-      o.xt = x;
-      o.yt = y;
-      o.v1t = v1;
-      o.v2t = v2;
-      scale = 0;
-      turns = 0;
-    }
-    const double dxp = x - 1.0, dyp = y - 1.0;
-    const double size = atlasmap(x, y, v1, v2, p, half);
-    const double dxn = x - 1.0, dyn = y - 1.0;
-    const double cross = dxp * dyn - dyp * dxn;
-    if (dyp >= 0 && dyn < 0 && cross > 0) turns = turns + 1.0;
-    if (dyp < 0 && dyn >= 0 && cross < 0) turns = turns - 1.0;
-    const double a1 = v1 < 0 ? -v1 : v1, a2 = v2 < 0 ? -v2 : v2;
-    const double m = a1 > a2 ? a1 : a2;
-    if (m > kBig) {
-      v1 = v1 * kSmall;
-      v2 = v2 * kSmall;
-      scale = scale + double(kRescale);
-    }
-    if (m < kSmall) {
-      v1 = v1 * kBig;
-      v2 = v2 * kBig;
-      scale = scale - double(kRescale);
-    }
-    if (size > kEscape) {
-      o.escaped = true;
-      break;
-    }
-  }
-  o.x = x;
-  o.y = y;
-  o.v1 = v1;
-  o.v2 = v2;
-  o.scale = scale;
-  o.turns = turns;
-  return o;
-}
-
 namespace {
 
 struct Outcome1 {

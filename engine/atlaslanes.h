@@ -3,13 +3,12 @@
 // go side by side. Included by each vector source file with its own
 // instruction set, so all of it has internal linkage (see lanes.h).
 //
-// Every lane takes the plain loop's operations in the same order; where
-// the plain loop branches (a turn counted, the tangent vector rescaled)
-// the lanes select between the two results bit by bit, and a product by
-// 1 or a sum with 0 stands for the branch not taken. The loop runs in
-// bursts that end before the first lane reaches the end of its transient
-// or of its run, or when a lane may have escaped; then scalar code hands
-// over what ended and refills the lanes.
+// Every lane takes the plain loop's operations in the same order, and
+// counts its turns from the same sign bits. The loop runs in bursts that
+// end before the first lane reaches the end of its transient or of its
+// run, when a lane may have escaped, or after kRescaleSteps steps; then
+// scalar code rescales the tangent vectors (which may happen at any time,
+// see atlasstep.h), hands over what ended and refills the lanes.
 #pragma once
 #include <stdint.h>
 
@@ -23,11 +22,12 @@ namespace {
 template <class T, int G>
 void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
   using V = typename T::V;
-  using M = decltype(V() < V());
+  typedef unsigned long long U __attribute__((vector_size(sizeof(V))));
   constexpr int L = T::L;
   constexpr int N = G * L;
 
-  alignas(64) double xs[N], ys[N], as[N], bs[N], scs[N], tus[N], ins[N], hs[N], ss[N];
+  alignas(64) double xs[N], ys[N], as[N], bs[N], scs[N], ins[N], hs[N], ss[N];
+  alignas(64) uint64_t tus[N];  // turns, two's complement
   int64_t begin[N], event[N];
   bool measuring[N];
   Orbit* to[N];
@@ -41,6 +41,7 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
 
   // The transient's end: where the measuring starts from.
   auto measure = [&](int i) __attribute__((always_inline)) {
+    canonical(as[i], bs[i], scs[i]);
     to[i]->xt = xs[i];
     to[i]->yt = ys[i];
     to[i]->v1t = as[i];
@@ -58,7 +59,8 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       ys[i] = s.y;
       as[i] = 1;
       bs[i] = 0;
-      scs[i] = tus[i] = 0;
+      scs[i] = 0;
+      tus[i] = 0;
       ins[i] = planp(plan, plan.row0 + nextrow);
       hs[i] = planh(plan, nextcol) / 2;
       begin[i] = steps;
@@ -80,7 +82,8 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       xs[i] = ys[i] = 0;
       as[i] = 1;
       bs[i] = 0;
-      scs[i] = tus[i] = 0;
+      scs[i] = 0;
+      tus[i] = 0;
       ins[i] = hs[i] = 0;
       begin[i] = event[i] = idle;
     }
@@ -91,8 +94,9 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
     o.y = ys[i];
     o.v1 = as[i];
     o.v2 = bs[i];
+    canonical(as[i], bs[i], scs[i]);
     o.scale = scs[i];
-    o.turns = tus[i];
+    o.turns = double(int64_t(tus[i]));
     o.escaped = escaped;
     --running;
     start(i);
@@ -100,10 +104,9 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
 
   for (int i = 0; i < N; ++i) start(i);
 
-  const V ESC = T::set1(kEscape), ONE = T::set1(1.0), ZERO = T::set1(0.0);
-  const V BIG = T::set1(kBig), SMALL = T::set1(kSmall), RESCALE = T::set1(double(kRescale));
-  const M SIGN = (M)T::set1(-0.0);
-  V X[G], Y[G], A[G], B[G], SC[G], TU[G], IN[G], H[G], S[G], E[G];
+  const V ESC = T::set1(kEscape), ONE = T::set1(1.0);
+  V X[G], Y[G], A[G], B[G], SC[G], IN[G], H[G], S[G], E[G];
+  U TU[G];
   while (running > 0) {
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -112,10 +115,11 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       A[g] = T::load(as + g * L);
       B[g] = T::load(bs + g * L);
       SC[g] = T::load(scs + g * L);
-      TU[g] = T::load(tus + g * L);
+      __builtin_memcpy(&TU[g], tus + g * L, sizeof(U));
       IN[g] = T::load(ins + g * L);
       H[g] = T::load(hs + g * L);
     }
+    const int64_t stop = steps + kRescaleSteps < until ? steps + kRescaleSteps : until;
     bool reported = false;
     do {
       ++steps;
@@ -124,25 +128,16 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
         const V dxp = X[g] - ONE, dyp = Y[g] - ONE;
         S[g] = atlasmap(X[g], Y[g], A[g], B[g], IN[g], H[g]);
         const V dxn = X[g] - ONE, dyn = Y[g] - ONE;
-        const V cross = dxp * dyn - dyp * dxn;
-        const M ccw = (dyp >= ZERO) & (dyn < ZERO) & (cross > ZERO);
-        const M cw = (dyp < ZERO) & (dyn >= ZERO) & (cross < ZERO);
-        TU[g] = (TU[g] + (V)(ccw & (M)ONE)) - (V)(cw & (M)ONE);
-        const V a1 = (V)((M)A[g] & ~SIGN), a2 = (V)((M)B[g] & ~SIGN);
-        const M wider = a1 > a2;
-        const V m = (V)((wider & (M)a1) | (~wider & (M)a2));
-        const M big = m > BIG, small = m < SMALL;
-        const V factor = (V)((big & (M)SMALL) | (small & (M)BIG) | (~(big | small) & (M)ONE));
-        A[g] = A[g] * factor;
-        B[g] = B[g] * factor;
-        SC[g] = (SC[g] + (V)(big & (M)RESCALE)) - (V)(small & (M)RESCALE);
+        const U sp = (U)dyp, sn = (U)dyn, sc = (U)(dxp * dyn - dyp * dxn);
+        // The sign bits of turnof: +1 for (+, -, +), -1 for (-, +, -).
+        TU[g] = (TU[g] + ((sn & ~(sp | sc)) >> 63)) - ((sp & sc & ~sn) >> 63);
         E[g] = T::gtpos(S[g], ESC);
       }
       V any = E[0];
 #pragma GCC unroll 8
       for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
       reported = T::mask(any) != 0;
-    } while (!reported && steps < until);
+    } while (!reported && steps < stop);
 
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -151,9 +146,10 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       T::store(as + g * L, A[g]);
       T::store(bs + g * L, B[g]);
       T::store(scs + g * L, SC[g]);
-      T::store(tus + g * L, TU[g]);
+      __builtin_memcpy(tus + g * L, &TU[g], sizeof(U));
       T::store(ss + g * L, S[g]);
     }
+    for (int i = 0; i < N; ++i) canonical(as[i], bs[i], scs[i]);
     uint64_t escaped = 0;
     if (reported) {
 #pragma GCC unroll 8

@@ -38,7 +38,7 @@ void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out) {
 namespace zx::atlas {
 
 void orbitsavx2(const Plan& plan, int c0, int c1, Orbit* out) {
-  atlaslanes<render::Avx2, 4>(plan, c0, c1, out);
+  atlaslanes<render::Avx2, 2>(plan, c0, c1, out);
 }
 
 }  // namespace zx::atlas
