@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Path> paths = {Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
+  if (zx::render::pathavailable(Path::avx512)) paths.push_back(Path::avx512);
   const Path fast = zx::render::fastestpath();
 
   // A window across the curve, with zones 1 to 4 in it.

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   const Path fast = zx::render::fastestpath();
   std::vector<Path> paths = {Path::scalar, Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
+  if (zx::render::pathavailable(Path::avx512)) paths.push_back(Path::avx512);
   std::printf("fastest path %s, %d threads for \"all\", %d repetitions\n", zx::render::pathname(fast), all, reps);
 
   bool identical = true;

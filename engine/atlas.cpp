@@ -177,6 +177,9 @@ void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path) {
     case Path::avx2:
       orbitsavx2(plan, c0, c1, orbits.data());
       break;
+    case Path::avx512:
+      orbitsavx512(plan, c0, c1, orbits.data());
+      break;
 #endif
 #ifdef __wasm_simd128__
     case Path::simd128:
