@@ -5,6 +5,8 @@
 #include <immintrin.h>
 
 #include "engine/atlaslanes.h"
+#include "engine/bound.h"
+#include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -32,6 +34,9 @@ struct Avx512 {
 void columnsavx512(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Avx512, 4>(pic, c0, c1, out);
 }
+
+uint64_t boundphaseavx512(int64_t steps, uint64_t* sink) { return phasebound<Avx512, 4>(steps, sink); }
+uint64_t boundatlasavx512(int64_t steps, uint64_t* sink) { return atlasbound<Avx512, 2>(steps, sink); }
 
 }  // namespace zx::render
 
