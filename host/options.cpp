@@ -171,6 +171,8 @@ std::string usageText() {
       "usage: zorpinex [host options] [g]\n"
       "       zorpinex render [options] -o FILE   (pictures without the keyboard;\n"
       "                    zorpinex render --help lists its options)\n"
+      "       zorpinex join -o FILE.png BAND.png...   (the bands of one picture's\n"
+      "                    rows, render --shard K/N, put together)\n"
       "  g                 save pictures reading pixels through the video BIOS\n"
       "host options:\n";
   // The name in a column of 18, its text beside it; a longer name has its
