@@ -1,7 +1,6 @@
 #include "cli/render.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
