@@ -173,6 +173,8 @@ std::string usageText() {
       "                    zorpinex render --help lists its options)\n"
       "       zorpinex orbits [options] -o FILE.png   (the orbit diagram along a\n"
       "                    segment of the (h, p) plane; zorpinex orbits --help)\n"
+      "       zorpinex join -o FILE.png BAND.png...   (the bands of one picture's\n"
+      "                    rows, render --shard K/N, put together)\n"
       "  g                 save pictures reading pixels through the video BIOS\n"
       "host options:\n";
   // The name in a column of 18, its text beside it; a longer name has its
