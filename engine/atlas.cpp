@@ -67,6 +67,28 @@ struct Outcome1 {
 
 double around(double x, double y) { return std::atan2(y - 1.0, x - 1.0); }
 
+// How far (x, y) is from (1, 1) by the continuous system's conserved
+// quantity: about half the squared distance near it, and constant along the
+// closed orbits far from it, where the distance itself swings to and fro.
+double energy(double x, double y) {
+  const double dx = x - 1.0, dy = y - 1.0;
+  return (dx - std::log1p(dx)) + (dy - std::log1p(dy));
+}
+
+// Near an attracting (1, 1) the step is a rotation scaled by lambda, so an
+// orbit closing in on it shrinks its energy by lambda^2 a step. One that
+// shrank it by at least lambda^measure over the measured steps (half that
+// rate) is on its way in, however far it still is: a periodic orbit or an
+// invariant circle beside the point keeps its energy within bounds of its
+// own, and is never this close to its end so fast. Near the curve, where
+// lambda^measure is nearly 1, the test still tells an orbit that has come
+// in from one that has not.
+bool converging(const Orbit& o, double lambda, int measure) {
+  if (o.x <= 0 || o.y <= 0 || o.xt <= 0 || o.yt <= 0) return false;
+  const double end = energy(o.x, o.y), then = energy(o.xt, o.yt);
+  return end < then && std::log(end) - std::log(then) <= double(measure) * std::log(lambda);
+}
+
 Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
   Outcome1 r;
   if (o.escaped) return r;
@@ -87,15 +109,16 @@ Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit
   const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
                        o.scale * M_LN2;
   r.lyapunov = grown / plan.measure;
+  // Converging comes first: an orbit closing in on (1, 1) at a rotation
+  // near 1/q comes back to within kReturn of itself after q steps once it
+  // is near enough, without being a periodic orbit.
   const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
-  const bool attracts = lambda < 1;
-  if (r.period > 1) {
-    r.fate = Fate::periodic;
-    return r;
-  }
-  if (attracts && ((r.period == 1 && rend <= kReturn) || (rend < kNearPoint && rend < rt))) {
+  if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
     r.fate = Fate::point;
     r.period = 0;
+  } else if (r.period > 1) {
+    r.fate = Fate::periodic;
+    return r;
   } else if (r.period == 1) {
     r.fate = Fate::periodic;  // a fixed point of the step that is not one of the equations
     return r;
