@@ -89,47 +89,65 @@ bool converging(const Orbit& o, double lambda, int measure) {
   return end < then && std::log(end) - std::log(then) <= double(measure) * std::log(lambda);
 }
 
-Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
-  Outcome1 r;
-  if (o.escaped) return r;
-  // Does it come back to where it ended, and with how many turns about (1, 1)?
-  double x = o.x, y = o.y, turned = 0, last = around(x, y);
+// Whether the orbit comes back to (x, y) within maxperiod steps: the
+// period, or 0; -1 when it escapes on the way. The return is looked for
+// first and the turns about (1, 1) counted only for the period found, on
+// the same steps again: atan2 at every step of every orbit cost more than
+// the vector lanes' whole run.
+int periodof(const Plan& plan, double h, double p, double x0, double y0) {
+  double x = x0, y = y0;
   for (int q = 1; q <= plan.maxperiod; ++q) {
-    const double size = mapstep(x, y, p, h / 2);
-    if (size > kEscape) return r;  // it was still on its way out
+    if (mapstep(x, y, p, h / 2) > kEscape) return -1;  // it was still on its way out
+    if (std::fabs(x - x0) <= kReturn && std::fabs(y - y0) <= kReturn) return q;
+  }
+  return 0;
+}
+
+double turnsof(double h, double p, double x, double y, int q) {
+  double turned = 0, last = around(x, y);
+  for (int k = 0; k < q; ++k) {
+    mapstep(x, y, p, h / 2);
     const double now = around(x, y);
     turned += std::remainder(now - last, 2 * M_PI);
     last = now;
-    if (std::fabs(x - o.x) <= kReturn && std::fabs(y - o.y) <= kReturn) {
-      r.period = q;
-      r.rotation = double(std::lround(turned / (2 * M_PI))) / double(q);
-      break;
-    }
   }
+  return double(std::lround(turned / (2 * M_PI)));
+}
+
+Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
+  Outcome1 r;
+  if (o.escaped) return r;
   const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
                        o.scale * M_LN2;
   r.lyapunov = grown / plan.measure;
+  const double measured =
+      (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   // Converging comes first: an orbit closing in on (1, 1) at a rotation
   // near 1/q comes back to within kReturn of itself after q steps once it
   // is near enough, without being a periodic orbit.
   const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
   if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
     r.fate = Fate::point;
-    r.period = 0;
-  } else if (r.period > 1) {
+    r.rotation = measured;
+    return r;
+  }
+  // Does it come back to where it ended, and with how many turns about (1, 1)?
+  const int q = periodof(plan, h, p, o.x, o.y);
+  if (q < 0) {
+    r.lyapunov = NAN;
+    return r;
+  }
+  if (q > 0) {
+    // Period 1: a fixed point of the step that is not one of the equations.
     r.fate = Fate::periodic;
-    return r;
-  } else if (r.period == 1) {
-    r.fate = Fate::periodic;  // a fixed point of the step that is not one of the equations
-    return r;
+    r.period = q;
+    r.rotation = turnsof(h, p, o.x, o.y, q) / double(q);
   } else if (r.lyapunov > kChaotic) {
     r.fate = Fate::chaotic;
-    r.rotation = NAN;
-    return r;
   } else {
     r.fate = Fate::quasiperiodic;
+    r.rotation = measured;
   }
-  r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   return r;
 }
 
