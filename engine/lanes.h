@@ -268,8 +268,23 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
 }
 
 // The four combinations of capture tests, chosen once per run of columns.
+// Where the instruction set selects lanes in one instruction (T::kHold),
+// the circle colouring of short orbits goes to the lanes of circlelanes.h,
+// which hold ended orbits instead of leaving the loop for each: their
+// steps cost more, which pays where orbits end often. Measured on one
+// AVX-512 thread, the example picture with both attractors: a quarter
+// faster at 128 iterations, even at 256, twice as slow at 2048. With
+// SSE2's three instructions a selection costs more than it ever saves.
+constexpr int kHoldIterations = 256;
+template <class T, int G>
+void circlelanesfor(const Picture& pic, int c0, int c1, uint8_t* out);
+
 template <class T, int G>
 void lanesfor(const Picture& pic, int c0, int c1, uint8_t* out) {
+  if (pic.circle && T::kHold && pic.iterations <= kHoldIterations) {
+    circlelanesfor<T, G>(pic, c0, c1, out);
+    return;
+  }
   if ((pic.circle && !discfits(pic.icx, pic.icy, pic.icr2)) ||
       (pic.target && !discfits(pic.tsx, pic.tsy, pic.tsr2))) {
     columnsscalar(pic, c0, c1, out);

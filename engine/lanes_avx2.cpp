@@ -5,6 +5,7 @@
 
 #include "engine/atlaslanes.h"
 #include "engine/bound.h"
+#include "engine/circlelanes.h"
 #include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 struct Avx2 {
   using V = __m256d;
+  static constexpr bool kHold = true;
   static constexpr int L = 4;
   static V set1(double a) { return _mm256_set1_pd(a); }
   static V load(const double* p) { return _mm256_load_pd(p); }
@@ -27,6 +29,15 @@ struct Avx2 {
   }
   static V orv(V a, V b) { return _mm256_or_pd(a, b); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
+  static V cmpgt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  static V cmpeq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static V andm(V a, V b) { return _mm256_and_pd(a, b); }
+  static V andnot(V a, V b) { return _mm256_andnot_pd(b, a); }
+  static V blend(V m, V a, V b) { return _mm256_blendv_pd(a, b, m); }
+  static V frombits(unsigned bits) {
+    const __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
+    return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), lane), lane));
+  }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/atlaslanes.h"
 #include "engine/bound.h"
+#include "engine/circlelanes.h"
 #include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 struct Avx512 {
   using V = __m512d;
+  static constexpr bool kHold = true;
   static constexpr int L = 8;
   static V set1(double a) { return _mm512_set1_pd(a); }
   static V load(const double* p) { return _mm512_load_pd(p); }
@@ -27,6 +29,12 @@ struct Avx512 {
   }
   static __mmask8 orv(__mmask8 a, __mmask8 b) { return __mmask8(a | b); }
   static int mask(__mmask8 m) { return int(m); }
+  static __mmask8 cmpgt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+  static __mmask8 cmpeq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  static __mmask8 andm(__mmask8 a, __mmask8 b) { return __mmask8(a & b); }
+  static __mmask8 andnot(__mmask8 a, __mmask8 b) { return __mmask8(a & ~b); }
+  static V blend(__mmask8 m, V a, V b) { return _mm512_mask_blend_pd(m, a, b); }
+  static __mmask8 frombits(unsigned bits) { return __mmask8(bits); }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/atlaslanes.h"
 #include "engine/bound.h"
+#include "engine/circlelanes.h"
 #include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
@@ -17,6 +18,7 @@ namespace {
 // the intrinsics take the untyped v128_t, which is the same register.
 struct Simd128 {
   using V = __f64x2;
+  static constexpr bool kHold = false;
   static constexpr int L = 2;
   static v128_t u(V a) { return (v128_t)a; }
   static V f(v128_t a) { return (V)a; }
@@ -28,6 +30,14 @@ struct Simd128 {
   static V gtpos(V a, V b) { return f(wasm_f64x2_gt(u(a), u(b))); }
   static V orv(V a, V b) { return f(wasm_v128_or(u(a), u(b))); }
   static int mask(V v) { return int(wasm_i64x2_bitmask(u(v))); }
+  static V cmpgt(V a, V b) { return f(wasm_f64x2_gt(u(a), u(b))); }
+  static V cmpeq(V a, V b) { return f(wasm_f64x2_eq(u(a), u(b))); }
+  static V andm(V a, V b) { return f(wasm_v128_and(u(a), u(b))); }
+  static V andnot(V a, V b) { return f(wasm_v128_andnot(u(a), u(b))); }
+  static V blend(V m, V a, V b) { return f(wasm_v128_bitselect(u(b), u(a), u(m))); }
+  static V frombits(unsigned bits) {
+    return f(wasm_i64x2_make(-(long long)(bits & 1), -(long long)((bits >> 1) & 1)));
+  }
 };
 
 }  // namespace

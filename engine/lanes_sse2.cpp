@@ -4,6 +4,7 @@
 
 #include "engine/atlaslanes.h"
 #include "engine/bound.h"
+#include "engine/circlelanes.h"
 #include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 struct Sse2 {
   using V = __m128d;
+  static constexpr bool kHold = false;
   static constexpr int L = 2;
   static V set1(double a) { return _mm_set1_pd(a); }
   static V load(const double* p) { return _mm_load_pd(p); }
@@ -21,6 +23,14 @@ struct Sse2 {
   static V gtpos(V a, V b) { return _mm_cmpgt_pd(a, b); }
   static V orv(V a, V b) { return _mm_or_pd(a, b); }
   static int mask(V v) { return _mm_movemask_pd(v); }
+  static V cmpgt(V a, V b) { return _mm_cmpgt_pd(a, b); }
+  static V cmpeq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+  static V andm(V a, V b) { return _mm_and_pd(a, b); }
+  static V andnot(V a, V b) { return _mm_andnot_pd(b, a); }
+  static V blend(V m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, b), _mm_andnot_pd(m, a)); }
+  static V frombits(unsigned bits) {
+    return _mm_castsi128_pd(_mm_set_epi64x(-(long long)((bits >> 1) & 1), -(long long)(bits & 1)));
+  }
 };
 
 }  // namespace
