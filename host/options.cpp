@@ -171,6 +171,8 @@ std::string usageText() {
       "usage: zorpinex [host options] [g]\n"
       "       zorpinex render [options] -o FILE   (pictures without the keyboard;\n"
       "                    zorpinex render --help lists its options)\n"
+      "       zorpinex atlas [options] -o FILE.png   (the (h, p) plane;\n"
+      "                    zorpinex atlas --help lists its options)\n"
       "  g                 save pictures reading pixels through the video BIOS\n"
       "host options:\n";
   // The name in a column of 18, its text beside it; a longer name has its
