@@ -1,7 +1,9 @@
 #include "cli/atlascolours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 
 namespace zx::cli {
 
@@ -58,14 +60,29 @@ Rgb hsv(double h, double s, double v) {
   return {c.r * 63, c.g * 63, c.b * 63};
 }
 
-// Period q's colour: hues a golden turn apart, so that neighbouring periods
-// are far apart on the wheel, in three shades.
-Rgb periodcolour(int q) {
+// The periods' colours: hues a golden turn apart, so that neighbouring
+// periods are far apart on the wheel, in three shades; one that comes out
+// as an earlier period's colour (or none's grey) in the registers' 6 bits
+// is moved on round the wheel and to the next shade until it is new.
+std::array<Rgb, 256> periodcolours() {
   constexpr double kGolden = 0.6180339887498949;
-  const double hue = double(q) * kGolden - std::floor(double(q) * kGolden);
   constexpr double kValue[3] = {1.0, 0.78, 0.56};
   constexpr double kSaturation[3] = {0.85, 1.0, 0.7};
-  return hsv(hue, kSaturation[q % 3], kValue[(q / 3) % 3]);
+  std::array<Rgb, 256> out{};
+  std::set<std::array<long, 3>> used = {{21, 21, 21}};
+  for (int q = 1; q <= 255; ++q) {
+    const double base = double(q) * kGolden - std::floor(double(q) * kGolden);
+    for (int a = 0;; ++a) {
+      double hue = base + 0.013 * a;
+      hue -= std::floor(hue);
+      const Rgb c = hsv(hue, kSaturation[(q + a) % 3], kValue[(q / 3 + a) % 3]);
+      if (used.insert({std::lround(c.r), std::lround(c.g), std::lround(c.b)}).second) {
+        out[size_t(q)] = c;
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -118,7 +135,8 @@ Colours atlaspalette(Show show, int maxperiod, bool overlay) {
       break;
     case Show::period:
       put(c, 0, kNoPeriod);
-      for (int q = 1; q <= std::min(maxperiod, 255); ++q) put(c, q, periodcolour(q));
+      static const std::array<Rgb, 256> periods = periodcolours();
+      for (int q = 1; q <= std::min(maxperiod, 255); ++q) put(c, q, periods[size_t(q)]);
       break;
     case Show::escape:
       for (int i = 0; i < kEscape.count; ++i) {

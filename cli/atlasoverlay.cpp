@@ -13,8 +13,6 @@ namespace {
 constexpr int kFirstTipPeriod = 7;
 constexpr long kArm = 2;  // cells of a cross's arm
 
-double diagonal(double p) { return p; }
-
 // The nearest of the centres about a first guess, by the picture's own
 // centres (so the cell found is the one the atlas computed at that value).
 template <class Centre>
@@ -79,12 +77,13 @@ Overlay::Overlay(const atlas::AtlasSpec& spec) : spec_(spec), tips_(tipsof(spec)
   std::stable_sort(tips_.begin(), tips_.end(), [](const TipCell& a, const TipCell& b) { return a.row < b.row; });
 }
 
-void Overlay::line(double (*f)(double), long row, uint8_t index, uint8_t* indices) const {
-  const long width = spec_.width;
-  const long here = columnof(spec_, f(centrep(spec_, row)));
+double diagonal(double p) { return p; }
+
+LineRun linerun(const atlas::AtlasSpec& spec, double (*f)(double), long row) {
+  const long here = columnof(spec, f(centrep(spec, row)));
   long lo = here, hi = here;
   for (long next : {row - 1, row + 1}) {
-    const long there = columnof(spec_, f(centrep(spec_, next)));
+    const long there = columnof(spec, f(centrep(spec, next)));
     // Of the columns between the two centres this row takes the half
     // nearer its own; the row above takes the middle one of an odd number.
     const long between = std::labs(there - here) - 1;
@@ -93,14 +92,15 @@ void Overlay::line(double (*f)(double), long row, uint8_t index, uint8_t* indice
     if (there > here) hi = std::max(hi, here + mine);
     else lo = std::min(lo, here - mine);
   }
-  if (hi < 0 || lo >= width) return;
-  for (long c = std::max(lo, 0L); c <= std::min(hi, width - 1); ++c) indices[c] = index;
+  return {lo, hi};
 }
 
 void Overlay::draw(long row, uint8_t* indices) const {
-  line(atlas::curveh, row, kCurveIndex, indices);
-  line(diagonal, row, kDiagonalIndex, indices);
   const long width = spec_.width;
+  for (const auto& [f, index] : {std::pair{&atlas::curveh, kCurveIndex}, std::pair{&diagonal, kDiagonalIndex}}) {
+    const LineRun run = linerun(spec_, f, row);
+    for (long c = std::max(run.lo, 0L); c <= std::min(run.hi, width - 1); ++c) indices[c] = index;
+  }
   auto first = std::lower_bound(tips_.begin(), tips_.end(), row - kArm,
                                 [](const TipCell& t, long r) { return t.row < r; });
   for (auto t = first; t != tips_.end() && t->row <= row + kArm; ++t) {

@@ -26,6 +26,15 @@ struct TipCell {
 // with q from 7 to spec.maxperiod.
 std::vector<TipCell> tipsof(const atlas::AtlasSpec& spec);
 
+// The columns a line h = f(p) covers in a row (from the top): a run from
+// its own centre halfway to its neighbours' centres, so that rows join
+// corner to corner. Outside the picture too; drawn, it is clipped.
+struct LineRun {
+  long lo, hi;
+};
+LineRun linerun(const atlas::AtlasSpec& spec, double (*f)(double), long row);
+double diagonal(double p);  // h = p
+
 class Overlay {
  public:
   explicit Overlay(const atlas::AtlasSpec& spec);
@@ -34,10 +43,6 @@ class Overlay {
   void draw(long row, uint8_t* indices) const;
 
  private:
-  // The columns a line h = f(p) covers in row: a run from its own centre
-  // halfway to its neighbours' centres, so that rows join corner to corner.
-  void line(double (*f)(double), long row, uint8_t index, uint8_t* indices) const;
-
   atlas::AtlasSpec spec_;
   std::vector<TipCell> tips_;  // by row
 };
