@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "bench/benchkit.h"
+#include "engine/bound.h"
 #include "zorpinex/atlas.h"
+#include "zorpinex/mapstep.h"
 
 namespace {
 
@@ -54,6 +56,25 @@ bool same(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   return true;
 }
 
+// The steps the plain loop takes for the window's orbits (an escape ends
+// an orbit), so that rates compare with the bound's lane steps.
+double orbitsteps(const AtlasSpec& s) {
+  double steps = 0;
+  for (int j = 0; j < s.height; ++j)
+    for (int i = 0; i < s.width; ++i)
+      for (const Start& st : s.starts) {
+        double x = st.x, y = st.y;
+        const double h = cellh(s, i), p = cellp(s, j);
+        int n = 0;
+        while (n < s.transient + s.measure) {
+          ++n;
+          if (zx::mapstep(x, y, p, h / 2) > zx::kEscape) break;
+        }
+        steps += n;
+      }
+  return steps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +87,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Path> paths = {Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
+  if (zx::render::pathavailable(Path::avx512)) paths.push_back(Path::avx512);
   const Path fast = zx::render::fastestpath();
 
   // A window across the curve, with zones 1 to 4 in it.
@@ -98,9 +120,30 @@ int main(int argc, char** argv) {
     identical = same(compute(s, fast, all, t), ref) && identical;
     ratio[paths.size()].push_back(cells / t / plain);
   }
-  std::printf("  plain loop, 1 thread  %10.4g cells/s\n", median(plainrate));
-  for (size_t k = 0; k < paths.size(); ++k)
-    std::printf("  %-6s 1 thread       x%6.2f\n", zx::render::pathname(paths[k]), median(ratio[k]));
+  // The bounds: the atlas's step, tangent, turns and escape test alone.
+  const double steps = orbitsteps(s);
+  auto boundof = [](Path path) {
+    uint64_t sink = 0;
+    double best = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const double t0 = seconds();
+      const uint64_t n = zx::render::boundatlas(path, 2000000, &sink);
+      best = std::max(best, double(n) / (seconds() - t0));
+    }
+    benchmark::DoNotOptimize(sink);
+    return best;
+  };
+  const double plainbound = boundof(Path::scalar);
+  std::printf("  plain loop, 1 thread  %10.4g cells/s  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s)\n",
+              median(plainrate), median(plainrate) * steps / cells, 100 * median(plainrate) * steps / cells / plainbound,
+              plainbound);
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const double b = boundof(paths[k]);
+    const double rate = median(ratio[k]) * median(plainrate) * steps / cells;
+    std::printf("  %-6s 1 thread       x%6.2f  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s, x%.1f the plain "
+                "loop's)\n",
+                zx::render::pathname(paths[k]), median(ratio[k]), rate, 100 * rate / b, b, b / plainbound);
+  }
   std::printf("  %-6s %2d threads     x%6.2f\n", zx::render::pathname(fast), all, median(ratio[paths.size()]));
 
   if (bigw > 0 && bigh > 0) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "zorpinex/engine.h"
+#include "engine/bound.h"
 #include "engine/columns.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
@@ -94,7 +95,28 @@ int main(int argc, char** argv) {
   const Path fast = zx::render::fastestpath();
   std::vector<Path> paths = {Path::scalar, Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
+  if (zx::render::pathavailable(Path::avx512)) paths.push_back(Path::avx512);
   std::printf("fastest path %s, %d threads for \"all\", %d repetitions\n", zx::render::pathname(fast), all, reps);
+
+  // Each path's bound: the step and its tests alone in the path's own
+  // lanes on one thread, in lane steps a second, best of three.
+  std::vector<double> bound(8, 0.0);
+  std::printf("\nbounds, 1 thread (the map step with its escape and capture tests, no exits, no stores):\n");
+  uint64_t sink = 0;
+  std::vector<Path> bounded = {Path::scalar};
+  bounded.insert(bounded.end(), paths.begin() + 1, paths.end());
+  for (Path path : bounded) {
+    double best = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const double t0 = seconds();
+      const uint64_t n = zx::render::boundphase(path, 4000000, &sink);
+      best = std::max(best, double(n) / (seconds() - t0));
+    }
+    bound[size_t(path)] = best;
+    std::printf("  %-6s %10.3g steps/s  x%6.1f the plain loop's bound\n", zx::render::pathname(path), best,
+                best / bound[size_t(Path::scalar)]);
+  }
+  benchmark::DoNotOptimize(sink);
 
   bool identical = true;
   for (const Case& k : kCases) {
@@ -166,8 +188,10 @@ int main(int argc, char** argv) {
     std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
     std::printf("  plain loop, %2d threads  %10.3g steps/s  x%6.1f  (how the machine itself scales)\n", all, refall,
                 refall / median(rref));
-    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), median(r1),
-                median(q1));
+    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f  (%.0f%% of its bound)\n",
+                zx::render::pathname(fast), median(r1), median(q1), 100 * median(r1) / bound[size_t(fast)]);
+    std::printf("  plain loop              %10.3g steps/s           (%.0f%% of its bound)\n", median(rref),
+                100 * median(rref) / bound[size_t(Path::scalar)]);
     if (fast != Path::sse2)
       std::printf("  sse2   1 thread         %10.3g steps/s  x%6.1f\n", median(rsse), median(qsse));
     std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), all,

@@ -22,7 +22,8 @@ const OptionEntry kOptions[] = {
     {{}, Takes::nothing,
      "usage: zorpinex render [options] -o FILE\n"
      "Renders pictures of the map from the command line: one picture, a sweep of\n"
-     "frames, or one shard of a sweep. FILE ends in .png or .gif.\n"
+     "frames, one shard of a sweep, or one band of a picture's rows. FILE ends in\n"
+     ".png or .gif.\n"
      "\n"
      "The picture. Defaults are the parameter form's and the dialogs'; a value out\n"
      "of range is corrected as the form corrects it, with one line on standard error.\n"},
@@ -111,8 +112,10 @@ const OptionEntry kOptions[] = {
      "  --last K           up to frame K, from --first to the last frame\n"
      "                     (default the last)\n"},
     {{"--shard"}, Takes::value,
-     "  --shard K/N        only frames K, K + N, K + 2N, ..., 0 <= K < N\n"
-     "                     (default 0/1: all)\n"},
+     "  --shard K/N        of a sweep, only frames K, K + N, K + 2N, ..., 0 <= K < N\n"
+     "                     (default 0/1: all); of one picture, band K of N bands\n"
+     "                     of its rows, a PNG that zorpinex join puts together\n"
+     "                     with the others (N up to the height; a %d in -o takes K)\n"},
     {{"--threads"}, Takes::value,
      "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
     {{"--quiet"}, Takes::nothing,

@@ -72,21 +72,29 @@ int readinfo(png_structp png, png_infop info, FILE* f, png_textp& chunks, png_ui
   return png_get_text(png, info, &chunks, nullptr);
 }
 
+std::array<png_color, 256> eightbitpalette(const Colours& colours) {
+  std::array<png_color, 256> plte;
+  for (size_t i = 0; i < 256; ++i) {
+    plte[i].red = eightbits(colours[3 * i]);
+    plte[i].green = eightbits(colours[3 * i + 1]);
+    plte[i].blue = eightbits(colours[3 * i + 2]);
+  }
+  return plte;
+}
+
 }  // namespace
 
 PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height, const Colours& colours,
                      const TextChunks& text)
+    : PngWriter(f, name, width, height, eightbitpalette(colours), text) {}
+
+PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height,
+                     const std::array<png_color, 256>& palette, const TextChunks& text)
     : file_(f), name_(name) {
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, onerror, onwarning);
   if (!png_) writefailed("cannot write " + name_ + ": out of memory");
   info_ = png_create_info_struct(png_);
   if (!info_) fail();
-  png_color plte[256];
-  for (int i = 0; i < 256; ++i) {
-    plte[i].red = eightbits(colours[size_t(3 * i)]);
-    plte[i].green = eightbits(colours[size_t(3 * i + 1)]);
-    plte[i].blue = eightbits(colours[size_t(3 * i + 2)]);
-  }
   std::vector<png_text> chunks(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     chunks[i] = png_text{};
@@ -95,7 +103,7 @@ PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height, co
     chunks[i].text = const_cast<char*>(text[i].second.c_str());
     chunks[i].text_length = text[i].second.size();
   }
-  if (!begin(png_, info_, file_, width, height, plte, chunks.data(), int(chunks.size()))) fail();
+  if (!begin(png_, info_, file_, width, height, palette.data(), chunks.data(), int(chunks.size()))) fail();
 }
 
 PngWriter::~PngWriter() {

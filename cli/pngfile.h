@@ -4,6 +4,7 @@
 #pragma once
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -26,6 +27,10 @@ class PngWriter {
   // Writes the header, the colours and the text; name is for messages.
   // Every error throws Failure (status 1).
   PngWriter(FILE* f, const std::string& name, int width, int height, const Colours& colours,
+            const TextChunks& text);
+  // The same with the 256 colours as a PNG stores them, 8 bits each (those
+  // of a file read back).
+  PngWriter(FILE* f, const std::string& name, int width, int height, const std::array<png_color, 256>& palette,
             const TextChunks& text);
   ~PngWriter();
   PngWriter(const PngWriter&) = delete;

@@ -19,15 +19,15 @@ std::string clock(double seconds) {
 }
 }  // namespace
 
-Progress::Progress(bool enabled, long long totalpixels, int frames, FILE* out)
-    : enabled_(enabled), out_(out), total_(std::max(totalpixels, 1LL)), frames_(frames),
+Progress::Progress(bool enabled, long long totalpixels, int frames, FILE* out, const char* unit)
+    : enabled_(enabled), out_(out), unit_(unit), total_(std::max(totalpixels, 1LL)), frames_(frames),
       start_(std::chrono::steady_clock::now()), last_(start_) {}
 
 std::string Progress::line(int k, int index, int frames, double fraction, double pixelspersecond,
-                           double secondsleft) {
+                           double secondsleft, const char* unit) {
   char buf[160];
   const std::string left = secondsleft >= 0 ? clock(secondsleft) + " left" : std::string("--:-- left");
-  std::snprintf(buf, sizeof buf, "frame %d (%d/%d)  %3d%%  %.1f Mpixel/s  %s", k, index, frames,
+  std::snprintf(buf, sizeof buf, "%s %d (%d/%d)  %3d%%  %.1f Mpixel/s  %s", unit, k, index, frames,
                 int(std::floor(fraction * 100)), pixelspersecond / 1e6, left.c_str());
   return buf;
 }
@@ -62,7 +62,7 @@ void Progress::draw(bool force) {
   const double fraction = double(done_) / double(total_);
   const double rate = elapsed > 0 ? double(done_) / elapsed : 0;
   const double left = rate > 0 ? double(total_ - done_) / rate : -1;
-  std::string s = line(k_, index_, frames_, fraction, rate, left);
+  std::string s = line(k_, index_, frames_, fraction, rate, left, unit_);
   const size_t w = s.size();
   if (w < width_) s.append(width_ - w, ' ');
   width_ = w;

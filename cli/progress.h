@@ -10,7 +10,8 @@ namespace zx::cli {
 class Progress {
  public:
   // enabled: standard error is a terminal and --quiet was not given.
-  Progress(bool enabled, long long totalpixels, int frames, FILE* out = stderr);
+  // unit: what the line counts ("frame", or "band" for the join).
+  Progress(bool enabled, long long totalpixels, int frames, FILE* out = stderr, const char* unit = "frame");
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -22,13 +23,14 @@ class Progress {
 
   // The line for these figures (for tests): "frame 12 (3/40)  45%  1.2 Mpixel/s  0:42 left".
   static std::string line(int k, int index, int frames, double fraction, double pixelspersecond,
-                          double secondsleft);
+                          double secondsleft, const char* unit = "frame");
 
  private:
   void draw(bool force);
 
   bool enabled_;
   FILE* out_;
+  const char* unit_;
   long long total_, done_ = 0;
   int frames_, k_ = 0, index_ = 0;
   std::chrono::steady_clock::time_point start_, last_;

@@ -1,7 +1,6 @@
 #include "cli/render.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +13,13 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/bandfile.h"
 #include "cli/bands.h"
 #include "cli/colours.h"
 #include "cli/failure.h"
 #include "cli/options.h"
 #include "cli/outfile.h"
+#include "cli/paths.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
 #include "cli/gifout.h"
@@ -34,23 +35,6 @@ std::string lowercase(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
   return s;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The folder a file goes to must be there and writable before anything is
-// rendered for it.
-void checkfolder(const std::string& path, std::set<std::string>& checked) {
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (!checked.insert(dir).second) return;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) badinput("cannot write in " + dir + ": " + std::strerror(ENOTDIR));
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
 }
 
 std::string readtext(const std::string& path) {
@@ -144,13 +128,21 @@ int threadcount(int asked) {
   return n ? int(n) : 1;
 }
 
+// The picture, or (shards > 0) band shard of shards of its rows.
 void writepng(const std::string& name, const Parameters& fp, bool force, const render::RenderSettings& bands,
-              Progress& progress) {
+              Progress& progress, int shard, int shards) {
+  TextChunks text = textof(fp);
+  render::RowRange range;
+  int rows = fp.height;
+  if (shards > 0) {
+    range = bandrange(shard, shards, fp.height);
+    rows = range.count;
+    text = bandchunks(std::move(text), shard, shards);
+  }
   OutFile out(name, force);
-  PngWriter png(out.stream(), name, fp.width, fp.height, cycledcolours(fp.palette, rotationafter(fp.cycle)),
-                textof(fp));
+  PngWriter png(out.stream(), name, fp.width, rows, cycledcolours(fp.palette, rotationafter(fp.cycle)), text);
   computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
-             [&](long long n) { progress.add(n); });
+             [&](long long n) { progress.add(n); }, range);
   png.finish();
   out.finish();
 }
@@ -193,8 +185,22 @@ int run(int argc, char** argv) {
   if (animation && o.shardgiven)
     badinput("--shard needs numbered files (-o out-%04d.png); one animated GIF cannot be split");
   if (o.delaygiven && !animation) badinput("--delay is for an animated GIF");
+  // --shard on one picture: a band of its rows, which `zorpinex join` puts
+  // together with the others into the picture.
+  const bool banded = o.shardgiven && frames == 1 && !animation && !o.output.empty();
+  const int shard = o.selection.shard, shards = o.selection.shards;
+  if (banded && format == Format::gif)
+    badinput("--shard on one picture writes a band of its rows, a PNG (-o band-%02d.png)");
+  if (banded && shards > fixed.height)
+    badinput("--shard " + bandvalue(shard, shards) + ": " + std::to_string(shards) + " bands of a picture of " +
+             std::to_string(fixed.height) + " rows (at most one band a row)");
 
-  const std::vector<int> selected = selectedframes(frames, o.selection);
+  Selection selection = o.selection;
+  if (banded) {
+    selection.shard = 0;
+    selection.shards = 1;
+  }
+  const std::vector<int> selected = selectedframes(frames, selection);
   struct Job {
     std::string name;
     std::vector<int> frames;
@@ -204,7 +210,7 @@ int run(int argc, char** argv) {
     if (animation) {
       if (!selected.empty()) jobs.push_back({o.output, selected});
     } else {
-      for (int k : selected) jobs.push_back({numbered ? framename(o.output, k) : o.output, {k}});
+      for (int k : selected) jobs.push_back({numbered ? framename(o.output, banded ? shard : k) : o.output, {k}});
     }
   }
   // Never replace a file unless told to; leave complete frames when told to.
@@ -244,7 +250,8 @@ int run(int argc, char** argv) {
 
   render::RenderSettings bands;
   bands.threads = threadcount(o.threads);
-  const long long perframe = (long long)fixed.width * fixed.height;
+  const long long perframe =
+      (long long)fixed.width * (banded ? bandrange(shard, shards, fixed.height).count : fixed.height);
   long long total = 0;
   for (const auto& j : todo) total += perframe * (long long)(o.cycleanimation ? 1 : j.frames.size());
   Progress progress(!o.quiet && ::isatty(2), total, int(rendered.size()));
@@ -253,7 +260,8 @@ int run(int argc, char** argv) {
     if (format == Format::png) {
       const int k = j.frames.front();
       progress.frame(k, ++index);
-      writepng(j.name, corrected(frameparameters(base, o.sweep, k), nullptr), o.force, bands, progress);
+      writepng(j.name, corrected(frameparameters(base, o.sweep, k), nullptr), o.force, bands, progress, shard,
+               banded ? shards : 0);
     } else {
       GifJob g;
       g.name = j.name;

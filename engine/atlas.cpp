@@ -67,46 +67,87 @@ struct Outcome1 {
 
 double around(double x, double y) { return std::atan2(y - 1.0, x - 1.0); }
 
-Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
-  Outcome1 r;
-  if (o.escaped) return r;
-  // Does it come back to where it ended, and with how many turns about (1, 1)?
-  double x = o.x, y = o.y, turned = 0, last = around(x, y);
+// How far (x, y) is from (1, 1) by the continuous system's conserved
+// quantity: about half the squared distance near it, and constant along the
+// closed orbits far from it, where the distance itself swings to and fro.
+double energy(double x, double y) {
+  const double dx = x - 1.0, dy = y - 1.0;
+  return (dx - std::log1p(dx)) + (dy - std::log1p(dy));
+}
+
+// Near an attracting (1, 1) the step is a rotation scaled by lambda, so an
+// orbit closing in on it shrinks its energy by lambda^2 a step. One that
+// shrank it by at least lambda^measure over the measured steps (half that
+// rate) is on its way in, however far it still is: a periodic orbit or an
+// invariant circle beside the point keeps its energy within bounds of its
+// own, and is never this close to its end so fast. Near the curve, where
+// lambda^measure is nearly 1, the test still tells an orbit that has come
+// in from one that has not.
+bool converging(const Orbit& o, double lambda, int measure) {
+  if (o.x <= 0 || o.y <= 0 || o.xt <= 0 || o.yt <= 0) return false;
+  const double end = energy(o.x, o.y), then = energy(o.xt, o.yt);
+  return end < then && std::log(end) - std::log(then) <= double(measure) * std::log(lambda);
+}
+
+// Whether the orbit comes back to (x, y) within maxperiod steps: the
+// period, or 0; -1 when it escapes on the way. The return is looked for
+// first and the turns about (1, 1) counted only for the period found, on
+// the same steps again: atan2 at every step of every orbit cost more than
+// the vector lanes' whole run.
+int periodof(const Plan& plan, double h, double p, double x0, double y0) {
+  double x = x0, y = y0;
   for (int q = 1; q <= plan.maxperiod; ++q) {
-    const double size = mapstep(x, y, p, h / 2);
-    if (size > kEscape) return r;  // it was still on its way out
+    if (mapstep(x, y, p, h / 2) > kEscape) return -1;  // it was still on its way out
+    if (std::fabs(x - x0) <= kReturn && std::fabs(y - y0) <= kReturn) return q;
+  }
+  return 0;
+}
+
+double turnsof(double h, double p, double x, double y, int q) {
+  double turned = 0, last = around(x, y);
+  for (int k = 0; k < q; ++k) {
+    mapstep(x, y, p, h / 2);
     const double now = around(x, y);
     turned += std::remainder(now - last, 2 * M_PI);
     last = now;
-    if (std::fabs(x - o.x) <= kReturn && std::fabs(y - o.y) <= kReturn) {
-      r.period = q;
-      r.rotation = double(std::lround(turned / (2 * M_PI))) / double(q);
-      break;
-    }
   }
+  return double(std::lround(turned / (2 * M_PI)));
+}
+
+Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
+  Outcome1 r;
+  if (o.escaped) return r;
   const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
                        o.scale * M_LN2;
   r.lyapunov = grown / plan.measure;
+  const double measured =
+      (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
+  // Converging comes first: an orbit closing in on (1, 1) at a rotation
+  // near 1/q comes back to within kReturn of itself after q steps once it
+  // is near enough, without being a periodic orbit.
   const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
-  const bool attracts = lambda < 1;
-  if (r.period > 1) {
-    r.fate = Fate::periodic;
+  if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
+    r.fate = Fate::point;
+    r.rotation = measured;
     return r;
   }
-  if (attracts && ((r.period == 1 && rend <= kReturn) || (rend < kNearPoint && rend < rt))) {
-    r.fate = Fate::point;
-    r.period = 0;
-  } else if (r.period == 1) {
-    r.fate = Fate::periodic;  // a fixed point of the step that is not one of the equations
+  // Does it come back to where it ended, and with how many turns about (1, 1)?
+  const int q = periodof(plan, h, p, o.x, o.y);
+  if (q < 0) {
+    r.lyapunov = NAN;
     return r;
+  }
+  if (q > 0) {
+    // Period 1: a fixed point of the step that is not one of the equations.
+    r.fate = Fate::periodic;
+    r.period = q;
+    r.rotation = turnsof(h, p, o.x, o.y, q) / double(q);
   } else if (r.lyapunov > kChaotic) {
     r.fate = Fate::chaotic;
-    r.rotation = NAN;
-    return r;
   } else {
     r.fate = Fate::quasiperiodic;
+    r.rotation = measured;
   }
-  r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   return r;
 }
 
@@ -176,6 +217,9 @@ void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path) {
       break;
     case Path::avx2:
       orbitsavx2(plan, c0, c1, orbits.data());
+      break;
+    case Path::avx512:
+      orbitsavx512(plan, c0, c1, orbits.data());
       break;
 #endif
 #ifdef __wasm_simd128__

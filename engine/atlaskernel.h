@@ -49,6 +49,7 @@ Cell decide(const Plan& plan, double h, double p, const Orbit* orbits);
 void orbitsscalar(const Plan& plan, int c0, int c1, Orbit* out);
 void orbitssse2(const Plan& plan, int c0, int c1, Orbit* out);
 void orbitsavx2(const Plan& plan, int c0, int c1, Orbit* out);
+void orbitsavx512(const Plan& plan, int c0, int c1, Orbit* out);
 void orbitssimd128(const Plan& plan, int c0, int c1, Orbit* out);
 
 // The cells of columns c0 to c1 - 1 on path, laid out as computecolumns'.

@@ -105,7 +105,9 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
   for (int i = 0; i < N; ++i) start(i);
 
   const V ESC = T::set1(kEscape), ONE = T::set1(1.0);
-  V X[G], Y[G], A[G], B[G], SC[G], IN[G], H[G], S[G], E[G];
+  using K = decltype(T::gtpos(V(), V()));
+  V X[G], Y[G], A[G], B[G], SC[G], IN[G], H[G], S[G];
+  K E[G];
   U TU[G];
   while (running > 0) {
 #pragma GCC unroll 8
@@ -133,7 +135,7 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
         TU[g] = (TU[g] + ((sn & ~(sp | sc)) >> 63)) - ((sp & sc & ~sn) >> 63);
         E[g] = T::gtpos(S[g], ESC);
       }
-      V any = E[0];
+      K any = E[0];
 #pragma GCC unroll 8
       for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
       reported = T::mask(any) != 0;

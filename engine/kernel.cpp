@@ -63,9 +63,12 @@ bool pathavailable(Path path) {
       return true;
     case Path::avx2:
       return __builtin_cpu_supports("avx2");
+    case Path::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #else
     case Path::sse2:
     case Path::avx2:
+    case Path::avx512:
       return false;
 #endif
     case Path::simd128:
@@ -80,6 +83,7 @@ bool pathavailable(Path path) {
 
 Path fastestpath() {
   if (pathavailable(Path::simd128)) return Path::simd128;
+  if (pathavailable(Path::avx512)) return Path::avx512;
   if (pathavailable(Path::avx2)) return Path::avx2;
   if (pathavailable(Path::sse2)) return Path::sse2;
   return Path::scalar;
@@ -95,6 +99,8 @@ const char* pathname(Path path) {
       return "avx2";
     case Path::simd128:
       return "simd128";
+    case Path::avx512:
+      return "avx512";
   }
   return "?";
 }
@@ -149,9 +155,13 @@ void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path)
     case Path::avx2:
       columnsavx2(pic, c0, c1, out);
       return;
+    case Path::avx512:
+      columnsavx512(pic, c0, c1, out);
+      return;
 #else
     case Path::sse2:
     case Path::avx2:
+    case Path::avx512:
       break;
 #endif
     case Path::simd128:

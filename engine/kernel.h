@@ -1,6 +1,6 @@
 // The engine's arithmetic, inside the library: one picture's numbers fixed
 // once, and the code that turns a run of columns into colour indices. The
-// plain loop, the SSE2 lanes, the AVX2 lanes and the WebAssembly SIMD lanes
+// plain loop, the SSE2, AVX2 and AVX-512 lanes and the WebAssembly SIMD lanes
 // give the same index for every pixel.
 #pragma once
 #include <cstdint>
@@ -37,6 +37,7 @@ void computecolumns(const Picture& pic, int c0, int c1, uint8_t* out, Path path)
 void columnsscalar(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out);
+void columnsavx512(const Picture& pic, int c0, int c1, uint8_t* out);
 void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out);
 
 // Columns a thread computes in one go, in either way of receiving a

@@ -81,11 +81,14 @@ inline Disc disc(double cx, double cy, double r2) {
 
 // T provides the vector type V with L lanes (a vector of doubles the
 // compiler's operators work on, for the map step) and: set1, load, store,
-// add, mul, orv, mask (the sign bits), and gtpos(a, b), a > b for b
-// non-negative and a not NaN, which may also be true when either is NaN.
+// add, mul, gtpos(a, b), a > b for b non-negative and a not NaN, which may
+// also be true when either is NaN, as a lane mask (a vector, or a mask
+// register where the processor has them), orv of two masks, and mask, the
+// mask as bits.
 template <class T, int G, bool CIRCLE, bool TARGET>
 void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   using V = typename T::V;
+  using K = decltype(T::gtpos(V(), V()));
   constexpr int L = T::L;
   constexpr int N = G * L;
   static_assert(N <= 64, "one bit per lane in a 64-bit mask");
@@ -186,7 +189,8 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   const V CA = T::set1(circle.a), CB = T::set1(circle.b);
   const V TA = T::set1(target.a), TB = T::set1(target.b);
 
-  V X[G], Y[G], S[G], E[G];
+  V X[G], Y[G], S[G];
+  K E[G];
   while (running > 0) {
 #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
@@ -217,7 +221,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
         const V c = X[g], d = Y[g], s = S[g];
-        V e = T::gtpos(s, ESC);
+        K e = T::gtpos(s, ESC);
         if (CIRCLE && circling[g]) {
           const V t = T::add(T::add(T::mul(CA, c), T::mul(CB, d)), T::load(c2 + g * L));
           e = T::orv(e, T::gtpos(t, s));
@@ -228,7 +232,7 @@ void lanes(const Picture& pic, int c0, int c1, uint8_t* out) {
         }
         E[g] = e;
       }
-      V any = E[0];
+      K any = E[0];
 #pragma GCC unroll 16
       for (int g = 1; g < G; ++g) any = T::orv(any, E[g]);
       reported = T::mask(any) != 0;

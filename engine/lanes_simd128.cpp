@@ -6,6 +6,8 @@
 #include <wasm_simd128.h>
 
 #include "engine/atlaslanes.h"
+#include "engine/bound.h"
+#include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -33,6 +35,9 @@ struct Simd128 {
 void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Simd128, 4>(pic, c0, c1, out);
 }
+
+uint64_t boundphasesimd128(int64_t steps, uint64_t* sink) { return phasebound<Simd128, 4>(steps, sink); }
+uint64_t boundatlassimd128(int64_t steps, uint64_t* sink) { return atlasbound<Simd128, 4>(steps, sink); }
 
 }  // namespace zx::render
 namespace zx::atlas {

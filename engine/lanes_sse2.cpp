@@ -3,6 +3,8 @@
 #include <emmintrin.h>
 
 #include "engine/atlaslanes.h"
+#include "engine/bound.h"
+#include "engine/boundlanes.h"
 #include "engine/lanes.h"
 
 namespace zx::render {
@@ -26,6 +28,9 @@ struct Sse2 {
 void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Sse2, 4>(pic, c0, c1, out);
 }
+
+uint64_t boundphasesse2(int64_t steps, uint64_t* sink) { return phasebound<Sse2, 4>(steps, sink); }
+uint64_t boundatlassse2(int64_t steps, uint64_t* sink) { return atlasbound<Sse2, 4>(steps, sink); }
 
 }  // namespace zx::render
 

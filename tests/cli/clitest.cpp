@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -14,6 +15,22 @@ namespace clitest {
 zxtest::RunResult render(const std::string& dir, std::vector<std::string> args, long fileLimitBytes) {
   args.insert(args.begin(), "render");
   return zxtest::runArgs(args, dir, fileLimitBytes);
+}
+
+zxtest::RunResult join(const std::string& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), "join");
+  return zxtest::runArgs(args, dir);
+}
+
+std::string shell(const std::string& command, int& status) {
+  std::string out;
+  status = -1;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  status = pclose(p);
+  return out;
 }
 
 std::vector<std::string> entries(const std::string& dir) {

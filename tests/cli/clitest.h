@@ -13,6 +13,12 @@ namespace clitest {
 // zorpinex render ARGS in dir.
 zxtest::RunResult render(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0);
 
+// zorpinex join ARGS in dir.
+zxtest::RunResult join(const std::string& dir, std::vector<std::string> args);
+
+// What a shell command prints on standard output; its status in status.
+std::string shell(const std::string& command, int& status);
+
 // The names in dir, hidden ones too, but not the run's own captured output.
 std::vector<std::string> entries(const std::string& dir);
 

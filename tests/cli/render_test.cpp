@@ -401,6 +401,8 @@ TEST(RenderCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {{"--vary", "h=0:1", "--vary", "h=1:0", "-o", "a.png"}, "h is varied twice"},
       {{"--shard", "3/3", "--frames", "3", "-o", "a%d.png"}, "--shard: '3/3' is not K/N with 0 <= K < N"},
       {{"--shard", "0/2", "--frames", "3", "-o", "a.gif"}, "--shard needs numbered files"},
+      {{"--size", "9x4", "--shard", "0/5", "-o", "a.png"}, "--shard 0/5: 5 bands of a picture of 4 rows"},
+      {{"--shard", "1/2", "-o", "a%d.gif"}, "--shard on one picture writes a band of its rows, a PNG"},
       {{"--last", "3", "--frames", "3", "-o", "a%d.png"}, "--last 3 is past the last frame (2)"},
       {{"--first", "2", "--last", "1", "--frames", "3", "-o", "a%d.png"}, "--last is before --first"},
       {{"--threads", "-1", "-o", "a.png"}, "--threads: '-1' is not a whole number from 0 to 1024"},

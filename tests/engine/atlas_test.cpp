@@ -65,6 +65,7 @@ TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
   } cases[] = {
       {Path::scalar, 1, zx::render::kBandBytes}, {Path::sse2, 3, sizeof(Cell) * 29 * 4},
       {Path::avx2, 4, sizeof(Cell) * 29}, {Path::simd128, 2, sizeof(Cell) * 29 * 7},
+      {Path::avx512, 3, sizeof(Cell) * 29 * 2},
       {zx::render::fastestpath(), 7, zx::render::kBandBytes},
   };
   for (const auto& c : cases) {

@@ -163,7 +163,7 @@ const Picture& referencepicture(int index) {
 
 std::vector<Path> paths() {
   std::vector<Path> v;
-  for (Path p : {Path::scalar, Path::sse2, Path::avx2, Path::simd128})
+  for (Path p : {Path::scalar, Path::sse2, Path::avx2, Path::simd128, Path::avx512})
     if (zx::render::pathavailable(p)) v.push_back(p);
   return v;
 }

@@ -1,13 +1,17 @@
 #!/bin/bash
-# The example array job on a real Slurm cluster of one node on localhost:
+# The example array jobs on a real Slurm cluster of one node on localhost:
 # munged, slurmctld and slurmd started in a scratch folder with a minimal
-# configuration, the job submitted and waited for, its files compared with
-# one run of the same sweep, the daemons stopped by their process ids.
-# Exit 77 (skipped) with one line when the cluster cannot be had here.
+# configuration, the jobs submitted and waited for, their files compared
+# with one run of the same sweep and of the same poster, the daemons
+# stopped by their process ids. Exit 77 (skipped) with one line when the
+# cluster cannot be had here.
+#
+#   slurm_test.sh ZORPINEX SWEEP_JOB [POSTER_JOB]
 set -uo pipefail
 [ -n "${ZX_TRACE:-}" ] && { PS4='+ $(date +%T.%N) '; set -x; }
 ZORPINEX=$1
 JOB=$2
+POSTER=${3:-}
 skip() { echo "skipped: $*"; exit 77; }
 
 for tool in munged slurmctld slurmd sbatch sinfo; do
@@ -100,12 +104,17 @@ export ZORPINEX
 job=$(sbatch --parsable --array=0-3 --cpus-per-task=1 --chdir="$S/out" --output="$S/job-%a.log" \
   "$JOB" "${SWEEP[@]}") || { echo "FAIL: sbatch refused the example job"; exit 1; }
 job=${job%%;*}
-# Until no task of the array is pending or running (the controller keeps
-# finished tasks' records for minutes).
-for _ in $(seq 1200); do
-  states=$(scontrol -o show job "$job" 2>/dev/null | sed -n 's/.*JobState=\([A-Z_]*\).*/\1/p' | sort -u | tr '\n' ' ')
-  case "$states" in *PENDING*|*RUNNING*|*CONFIGURING*|*COMPLETING*|"") sleep 0.25 ;; *) break ;; esac
-done
+# The states a job's tasks end in, once none is pending or running (the
+# controller keeps finished tasks' records for minutes), as "COMPLETED ".
+endstates() {
+  local states
+  for _ in $(seq 1200); do
+    states=$(scontrol -o show job "$1" 2>/dev/null | sed -n 's/.*JobState=\([A-Z_]*\).*/\1/p' | sort -u | tr '\n' ' ')
+    case "$states" in *PENDING*|*RUNNING*|*CONFIGURING*|*COMPLETING*|"") sleep 0.25 ;; *) break ;; esac
+  done
+  echo "$states"
+}
+states=$(endstates "$job")
 if [ "$states" != "COMPLETED " ]; then
   echo "FAIL: the array job's tasks ended as: ${states:-unknown}"
   cat "$S"/job-*.log 2>/dev/null | head -20
@@ -124,4 +133,32 @@ for f in "$S"/single/sweep-*.png; do
   cmp -s "$f" "$S/out/$(basename "$f")" || { echo "FAIL: $(basename "$f") differs from one run's"; status=1; }
 done
 [ $status -eq 0 ] && echo "the 4 tasks of the array job wrote the 10 frames of one run, byte for byte"
+[ -n "$POSTER" ] || exit $status
+
+# The poster: five bands of rows as an array, the join as a job after it.
+PICTURE=(--size 300x227 --coloring circle --iterations 150 --palette d)
+mkdir -p "$S/poster" "$S/poster-single"
+said=$(cd "$S/poster" && "$POSTER" 5 poster.png "${PICTURE[@]}") ||
+  { echo "FAIL: the poster's jobs were not submitted: $said"; exit 1; }
+bands=$(sed -n 's/^bands: job \([0-9]*\) .*/\1/p' <<<"$said")
+join=$(sed -n 's/.*; join: job \([0-9]*\),.*/\1/p' <<<"$said")
+[ -n "$bands" ] && [ -n "$join" ] || { echo "FAIL: the poster script said '$said'"; exit 1; }
+bandstates=$(endstates "$bands")
+joinstates=$(endstates "$join")
+if [ "$bandstates" != "COMPLETED " ] || [ "$joinstates" != "COMPLETED " ]; then
+  echo "FAIL: the bands ended as ${bandstates:-unknown}, the join as ${joinstates:-unknown}"
+  cat "$S"/poster/*.log 2>/dev/null | head -20
+  exit 1
+fi
+(cd "$S/poster-single" && "$ZORPINEX" render "${PICTURE[@]}" --quiet -o poster.png) ||
+  { echo "FAIL: the single run of the poster failed"; exit 1; }
+if ! cmp -s "$S/poster-single/poster.png" "$S/poster/poster.png"; then
+  echo "FAIL: the joined poster differs from one run's"
+  status=1
+fi
+if [ -e "$S/poster/poster.bands" ]; then
+  echo "FAIL: the bands were left after the join: $(ls "$S/poster/poster.bands" | head -3 | tr '\n' ' ')"
+  status=1
+fi
+[ $status -eq 0 ] && echo "the 5 bands of the poster and their join wrote one run's poster, byte for byte"
 exit $status

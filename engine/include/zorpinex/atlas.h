@@ -50,7 +50,12 @@ constexpr double kChaotic = 0.01;
 constexpr double kReturn = 1e-7;
 // An orbit converges to (1, 1) when the point attracts (|lambda| < 1) and
 // the orbit ends within this of it, nearer than it was when the transient
-// ended.
+// ended; or, wherever it ends, when it has lost at least lambda^measure of
+// its energy x - 1 - ln x + y - 1 - ln y over the measured steps (half the
+// rate an orbit near the point loses it), which no periodic orbit or
+// circle does. Either way it converges even when it also comes back to
+// within kReturn of itself, as an orbit does that closes in at a rotation
+// near 1/q.
 constexpr double kNearPoint = 0.1;
 
 struct AtlasSpec {

@@ -39,7 +39,7 @@ constexpr int kMaxSide = 1000000;
 
 // The vector code. A path the processor lacks falls back to the fastest one
 // it has; all give the same indices.
-enum class Path { scalar, sse2, avx2, simd128 };
+enum class Path { scalar, sse2, avx2, simd128, avx512 };
 bool pathavailable(Path path);
 Path fastestpath();
 const char* pathname(Path path);
