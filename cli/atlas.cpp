@@ -1,7 +1,6 @@
 #include "cli/atlas.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,16 +14,18 @@
 #include <thread>
 
 #include "cli/atlascolours.h"
+#include "cli/atlasdata.h"
 #include "cli/atlasoptions.h"
 #include "cli/atlasoverlay.h"
 #include "cli/atlasparams.h"
 #include "cli/atlasprogress.h"
+#include "cli/bandfile.h"
 #include "cli/failure.h"
 #include "cli/figure.h"
 #include "cli/outfile.h"
+#include "cli/paths.h"
 #include "cli/pngfile.h"
 #include "cli/sweep.h"
-#include "params/decimal.h"
 
 namespace zx::cli {
 
@@ -43,23 +44,6 @@ bool endswith(const std::string& name, const char* ext) {
   return dot != std::string::npos && lowercase(name.substr(dot)) == ext;
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The folder a file goes to must be there and writable before anything is
-// computed for it.
-void checkfolder(const std::string& path, std::set<std::string>& checked) {
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (!checked.insert(dir).second) return;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) badinput("cannot write in " + dir + ": " + std::strerror(ENOTDIR));
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
-}
-
 std::string readtext(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
@@ -76,21 +60,6 @@ int threadcount(int asked) {
   if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const unsigned n = std::thread::hardware_concurrency();
   return n ? int(n) : 1;
-}
-
-// The chunk that makes a PNG one band of an atlas, as the render command's
-// bands carry it.
-constexpr const char* kBandKey = "band";
-
-bool parseband(const std::string& text, int& k, int& n) {
-  const auto slash = text.find('/');
-  long kk, nn;
-  if (slash == std::string::npos || !parsecount(text.substr(0, slash), 0, render::kMaxSide, kk) ||
-      !parsecount(text.substr(slash + 1), 1, render::kMaxSide, nn) || kk >= nn)
-    return false;
-  k = int(kk);
-  n = int(nn);
-  return true;
 }
 
 // The parameters from --params or --from, then the options over them.
@@ -118,7 +87,7 @@ AtlasParameters gather(AtlasOptions& o) {
   }
   for (const auto& [name, value] : o.set) setatlasvalue(p, name, value);  // checked when parsed
   if (std::string err = checkatlas(p); !err.empty()) badinput(err);
-  if (p.overlay && p.show == Show::period && p.maxperiod > kOverlayMaxPeriod)
+  if (p.overlay && p.show == AtlasShow::period && p.maxperiod > kOverlayMaxPeriod)
     badinput("--overlay with --show period takes --max-period up to " + std::to_string(kOverlayMaxPeriod) +
              " (the overlay's colours are the top three)");
   return p;
@@ -139,12 +108,8 @@ struct Outputs {
 
 void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o) {
   const atlas::AtlasSpec spec = specof(p);
-  render::RowRange range;
-  if (o.shardgiven) {
-    range.top = int((long long)o.shard * p.height / o.shards);
-    range.count = int((long long)(o.shard + 1) * p.height / o.shards) - range.top;
-  }
-  const int rows = o.shardgiven ? range.count : p.height;
+  const render::RowRange range = bandrange(o.shard, o.shards, p.height);
+  const int rows = range.count;
   const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);
 
   std::unique_ptr<OutFile> picturefile, figurefile;
@@ -153,8 +118,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   std::unique_ptr<Overlay> overlay;
   if (!out.picture.empty()) {
     picturefile = std::make_unique<OutFile>(out.picture, o.force);
-    TextChunks text = textof(p);
-    if (o.shardgiven) text.emplace_back(kBandKey, std::to_string(o.shard) + "/" + std::to_string(o.shards));
+    const TextChunks text = o.shardgiven ? bandchunks(textof(p), o.shard, o.shards) : textof(p);
     picture = std::make_unique<PngWriter>(picturefile->stream(), out.picture, p.width, rows, colours, text);
     if (p.overlay) overlay = std::make_unique<Overlay>(spec);
   }
@@ -168,11 +132,14 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
     fs.atlas = spec;
     fs.legend = atlaslegend(p.show, p.maxperiod);
     fs.colours = atlaspalette(p.show, p.maxperiod, false);
-    fs.title = std::string("zorpinex atlas: ") + showname(p.show);
+    fs.title = std::string("zorpinex atlas: ") + atlasshowname(p.show);
     fs.description = atlastext(plain);
     figure = std::make_unique<Figure>(figurefile->stream(), out.figure, fs);
     raster = std::make_unique<PngWriter>(figure->raster(), out.figure, p.width, rows, fs.colours, textof(plain));
   }
+
+  std::unique_ptr<AtlasData> data;
+  if (!out.data.empty()) data = std::make_unique<AtlasData>(out.data, o.force, spec);
 
   std::vector<uint8_t> indices(size_t(p.width)), drawn(size_t(p.width));
   long row = range.top;
@@ -188,6 +155,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
         picture->row(indices.data());
       }
     }
+    if (data) data->row(cells);
     ++row;
   };
 
@@ -206,6 +174,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   }
   if (picturefile) picturefile->finish();
   if (figurefile) figurefile->finish();
+  if (data) data->finish();
 }
 
 int run(int argc, char** argv) {

@@ -96,31 +96,31 @@ int Bins::index(double v) const {
 
 double Bins::value(int i) const { return lo + (hi - lo) * double(i - first) / double(count); }
 
-uint8_t atlasindex(Show show, const atlas::Cell& c) {
+uint8_t atlasindex(AtlasShow show, const atlas::Cell& c) {
   switch (show) {
-    case Show::zones:
+    case AtlasShow::zones:
       return c.zone;
-    case Show::lyapunov:
+    case AtlasShow::lyapunov:
       return std::isnan(c.lyapunov) ? 0 : uint8_t(kLyapunov.index(c.lyapunov));
-    case Show::rotation:
+    case AtlasShow::rotation:
       return std::isnan(c.rotation) ? 0 : uint8_t(kRotation.index(c.rotation));
-    case Show::period:
+    case AtlasShow::period:
       return c.period;
-    case Show::escape:
+    case AtlasShow::escape:
       return uint8_t(kEscape.index(c.escape));
-    case Show::multiplier:
+    case AtlasShow::multiplier:
       return uint8_t(kMultiplier.index(c.multiplier));
   }
   return 0;
 }
 
-Colours atlaspalette(Show show, int maxperiod, bool overlay) {
+Colours atlaspalette(AtlasShow show, int maxperiod, bool overlay) {
   Colours c{};
   switch (show) {
-    case Show::zones:
+    case AtlasShow::zones:
       for (int z = 1; z <= 4; ++z) put(c, z, kZoneColours[z - 1]);
       break;
-    case Show::lyapunov: {
+    case AtlasShow::lyapunov: {
       // Blue below 0, white at 0, red above, the same steps either side.
       const Rgb blue{6, 20, 52}, white{63, 63, 63}, red{50, 6, 8};
       for (int i = 1; i <= kScaleBins; ++i) {
@@ -129,22 +129,22 @@ Colours atlaspalette(Show show, int maxperiod, bool overlay) {
       }
       break;
     }
-    case Show::rotation:
+    case AtlasShow::rotation:
       for (int i = kRotation.first; i < kRotation.first + kRotation.count; ++i)
         put(c, i, hsv(double(i - kRotation.first) / kRotation.count, 0.8, 1.0));
       break;
-    case Show::period:
+    case AtlasShow::period:
       put(c, 0, kNoPeriod);
       static const std::array<Rgb, 256> periods = periodcolours();
       for (int q = 1; q <= std::min(maxperiod, 255); ++q) put(c, q, periods[size_t(q)]);
       break;
-    case Show::escape:
+    case AtlasShow::escape:
       for (int i = 0; i < kEscape.count; ++i) {
         const double g = 63.0 * i / (kEscape.count - 1);
         put(c, i, Rgb{g, g, g});
       }
       break;
-    case Show::multiplier: {
+    case AtlasShow::multiplier: {
       // Blues below 1, darkest at the bottom; reds above, darkest at the
       // top; the bin of 1 itself black.
       const Rgb deep{0, 8, 28}, pale{36, 54, 63}, warm{63, 50, 18}, dark{40, 0, 0};
@@ -163,31 +163,31 @@ Colours atlaspalette(Show show, int maxperiod, bool overlay) {
   return c;
 }
 
-Legend atlaslegend(Show show, int maxperiod) {
+Legend atlaslegend(AtlasShow show, int maxperiod) {
   Legend l;
   switch (show) {
-    case Show::zones:
+    case AtlasShow::zones:
       l.title = "zone";
       l.entries = {{1, "1 the point attracts"},
                    {2, "2 bounded, not chaotic"},
                    {3, "3 chaotic"},
                    {4, "4 every start escapes"}};
       break;
-    case Show::lyapunov:
+    case AtlasShow::lyapunov:
       l.title = "Lyapunov exponent per step";
       l.bar = true;
       l.bins = kLyapunov;
       l.ticks = {-0.5, -0.25, 0, 0.25, 0.5};
       l.entries = {{0, "none bounded"}};
       break;
-    case Show::rotation:
+    case AtlasShow::rotation:
       l.title = "rotation, turns per step";
       l.bar = true;
       l.bins = kRotation;
       l.ticks = {0, 0.25, 0.5, 0.75, 1};
       l.entries = {{0, "none"}};
       break;
-    case Show::period: {
+    case AtlasShow::period: {
       l.title = "period";
       l.bar = true;
       const int top = std::clamp(maxperiod, 1, 255);
@@ -199,13 +199,13 @@ Legend atlaslegend(Show show, int maxperiod) {
       l.entries = {{0, "none"}};
       break;
     }
-    case Show::escape:
+    case AtlasShow::escape:
       l.title = "fraction of starts that escape";
       l.bar = true;
       l.bins = kEscape;
       l.ticks = {0, 0.25, 0.5, 0.75, 1};
       break;
-    case Show::multiplier:
+    case AtlasShow::multiplier:
       l.title = "|\u03bb| at (1, 1)";
       l.bar = true;
       l.bins = kMultiplier;

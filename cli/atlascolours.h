@@ -47,9 +47,9 @@ struct Legend {
 };
 
 // The index of a cell on a picture of show.
-uint8_t atlasindex(Show show, const atlas::Cell& cell);
+uint8_t atlasindex(AtlasShow show, const atlas::Cell& cell);
 // The picture's colours, 6 bits a channel as a colour register holds them.
-Colours atlaspalette(Show show, int maxperiod, bool overlay);
-Legend atlaslegend(Show show, int maxperiod);
+Colours atlaspalette(AtlasShow show, int maxperiod, bool overlay);
+Legend atlaslegend(AtlasShow show, int maxperiod);
 
 }  // namespace zx::cli

@@ -67,15 +67,15 @@ const Field kFields[] = {
        p.height = int(h);
        return "";
      }},
-    {"show", [](const AtlasParameters& p) { return std::string(showname(p.show)); },
+    {"show", [](const AtlasParameters& p) { return std::string(atlasshowname(p.show)); },
      [](AtlasParameters& p, std::string_view t) -> std::string {
        std::string names;
-       for (Show s : kShows) {
-         if (t == showname(s)) {
+       for (AtlasShow s : kAtlasShows) {
+         if (t == atlasshowname(s)) {
            p.show = s;
            return "";
          }
-         names += std::string(names.empty() ? "" : ", ") + showname(s);
+         names += std::string(names.empty() ? "" : ", ") + atlasshowname(s);
        }
        return quoted(t) + " is not one of " + names;
      }},
@@ -95,14 +95,14 @@ const Field* fieldof(std::string_view name) {
 
 }  // namespace
 
-const char* showname(Show s) {
+const char* atlasshowname(AtlasShow s) {
   switch (s) {
-    case Show::zones: return "zones";
-    case Show::lyapunov: return "lyapunov";
-    case Show::rotation: return "rotation";
-    case Show::period: return "period";
-    case Show::escape: return "escape";
-    case Show::multiplier: return "multiplier";
+    case AtlasShow::zones: return "zones";
+    case AtlasShow::lyapunov: return "lyapunov";
+    case AtlasShow::rotation: return "rotation";
+    case AtlasShow::period: return "period";
+    case AtlasShow::escape: return "escape";
+    case AtlasShow::multiplier: return "multiplier";
   }
   return "zones";
 }

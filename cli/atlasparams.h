@@ -12,9 +12,10 @@
 namespace zx::cli {
 
 // What the picture's colours tell, one palette and rule each.
-enum class Show { zones, lyapunov, rotation, period, escape, multiplier };
-constexpr Show kShows[] = {Show::zones, Show::lyapunov, Show::rotation, Show::period, Show::escape, Show::multiplier};
-const char* showname(Show s);
+enum class AtlasShow { zones, lyapunov, rotation, period, escape, multiplier };
+constexpr AtlasShow kAtlasShows[] = {AtlasShow::zones,  AtlasShow::lyapunov, AtlasShow::rotation,
+                                     AtlasShow::period, AtlasShow::escape,   AtlasShow::multiplier};
+const char* atlasshowname(AtlasShow s);
 
 namespace atlaslimits {
 constexpr long kStepsMax = 100000000;  // --transient and --measure
@@ -26,7 +27,7 @@ struct AtlasParameters {
   std::vector<atlas::Start> starts = atlas::defaultstarts();
   int transient = 1000, measure = 1000, maxperiod = 32;
   int width = atlaslimits::kDefaultSide, height = atlaslimits::kDefaultSide;
-  Show show = Show::zones;
+  AtlasShow show = AtlasShow::zones;
   bool overlay = false;
 };
 

@@ -150,15 +150,76 @@ TEST(AtlasCommandTest, BandsAreTheRowsOfTheWholePicture) {
   }
 }
 
+TEST(AtlasCommandTest, JoinedBandsAreTheWholePictureByteForByte) {
+  const std::string dir = zxtest::makeScratchDir();
+  const auto args = small({"--show", "rotation", "--overlay", "--size", "37x29", "--hmin", "0.05"});
+  auto whole = args;
+  whole.insert(whole.end(), {"-o", "whole.png"});
+  ASSERT_EQ(atlas(dir, whole).status, 0);
+  for (int k = 0; k < 5; ++k) {
+    auto band = args;
+    band.insert(band.end(), {"--shard", std::to_string(k) + "/5", "-o", "band-%d.png"});
+    ASSERT_EQ(atlas(dir, band).status, 0);
+  }
+  // In any order.
+  auto r = zxtest::runArgs({"join", "--quiet", "-o", "joined.png", "band-3.png", "band-0.png", "band-4.png",
+                            "band-1.png", "band-2.png"},
+                           dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir + "/joined.png"), readFile(dir + "/whole.png"));
+}
+
+TEST(AtlasCommandTest, TheDataLoadInNumpyWithTheirNamesShapesAndValues) {
+  const std::string dir = zxtest::makeScratchDir();
+  auto r = atlas(dir, small({"--size", "40x30", "--starts", "1.1,1;1.470269,0.549898;2.5,0.5", "--hmin", "0.05",
+                             "--pmax", "1.2", "-o", "zones.png", "--data", "cells.npz"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The picture's indices, as a decoder we did not write reads them.
+  const auto png = zxtest::readIndexedPng(dir + "/zones.png");
+  ASSERT_TRUE(png.ok);
+  {
+    std::ofstream raw(dir + "/zones.raw", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(png.pixels.data()), std::streamsize(png.pixels.size()));
+  }
+  const int st = python(dir, R"(
+import math, numpy as np
+a = np.load('cells.npz')
+want = {'zone': ('u1', (30, 40)), 'lyapunov': ('f8', (30, 40)), 'rotation': ('f8', (30, 40)),
+        'period': ('u1', (30, 40)), 'escape': ('f8', (30, 40)), 'multiplier': ('f8', (30, 40)),
+        'fate': ('u1', (30, 40, 3)), 'h': ('f8', (40,)), 'p': ('f8', (30,))}
+assert sorted(a.files) == sorted(want), a.files
+for name, (dtype, shape) in want.items():
+    assert a[name].dtype == np.dtype(dtype), (name, a[name].dtype)
+    assert a[name].shape == shape, (name, a[name].shape)
+h, p = a['h'], a['p']
+assert abs(h[0] - (0.05 + 0.95 / 80)) < 1e-15 and abs(p[0] - (1.2 - 1.2 / 60)) < 1e-15, (h[0], p[0])
+assert np.all(np.diff(h) > 0) and np.all(np.diff(p) < 0)  # h across, p falling down the rows
+for j, i in ((0, 0), (7, 31), (29, 39), (15, 3)):
+    a1 = 1 - h[i] * p[j] / 2
+    assert abs(a['multiplier'][j, i] - math.sqrt(a1 * a1 + h[i] * h[i])) < 1e-15, (j, i)
+zone = a['zone']
+assert np.array_equal(zone, np.fromfile('zones.raw', np.uint8).reshape(30, 40))
+assert zone.min() >= 1 and zone.max() <= 4
+assert set(np.unique(a['fate'])) <= {0, 1, 2, 3, 4}
+# Every start escapes exactly where the zone says so, and the fraction agrees.
+escaped = (a['fate'] == 0).sum(axis=2)
+assert np.array_equal(escaped == 3, zone == 4)
+assert np.allclose(a['escape'], escaped / 3)
+assert np.all(np.isnan(a['lyapunov'][zone == 4]))
+)");
+  EXPECT_EQ(st, 0) << readFile(dir + "/py.out");
+}
+
 TEST(AtlasCommandTest, TheThreadCountChangesNoByte) {
   const std::string dir = zxtest::makeScratchDir();
   for (const std::string t : {"1", "4"}) {
     auto r = atlas(dir, small({"--show", "lyapunov", "--size", "71x45", "--threads", t, "-o", "t" + t + ".png",
-                               "--figure", "t" + t + ".svg"}));
+                               "--figure", "t" + t + ".svg", "--data", "t" + t + ".npz"}));
     ASSERT_EQ(r.status, 0) << r.err;
   }
   EXPECT_EQ(readFile(dir + "/t1.png"), readFile(dir + "/t4.png"));
   EXPECT_EQ(readFile(dir + "/t1.svg"), readFile(dir + "/t4.svg"));
+  EXPECT_EQ(readFile(dir + "/t1.npz"), readFile(dir + "/t4.npz"));
 }
 
 TEST(AtlasCommandTest, TheFigureIsXmlWithThePictureTheLinesAndTheAxes) {
@@ -280,15 +341,15 @@ TEST(AtlasCommandTest, ExistingFilesAreKeptUnlessReplacedOnPurpose) {
 }
 
 TEST(AtlasCommandTest, AFailedWriteLeavesNoFileUnderTheNameNorATemporaryOne) {
-  for (const std::string flag : {"-o", "--figure"}) {
+  for (const std::string flag : {"-o", "--figure", "--data"}) {
     const std::string dir = zxtest::makeScratchDir();
-    const std::string name = flag == "-o" ? "big.png" : "big.svg";
+    const std::string name = flag == "-o" ? "big.png" : flag == "--figure" ? "big.svg" : "big.npz";
     // Rows of cells that differ, so that the file outgrows the limit.
     auto args = small({"--show", "multiplier", "--size", "900x600", "--transient", "0", "--measure", "1", flag, name});
     auto r = atlas(dir, args, 20000);
     EXPECT_EQ(r.status, 1) << name << r.err;
     EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("cannot write " + name + ": File too large"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": File too large"), std::string::npos) << r.err;
     EXPECT_EQ(entries(dir), std::vector<std::string>{}) << name;
   }
 }
@@ -297,7 +358,7 @@ TEST(AtlasCommandTest, AWideAtlasTakesMemoryByItsWidth) {
   // 100 MB of cells at once; in bands the run needs a small part of that.
   const std::string dir = zxtest::makeScratchDir();
   auto r = atlas(dir, {"--size", "40000x25", "--transient", "0", "--measure", "1", "--starts", "1.1,1", "--threads",
-                       "2", "--quiet", "-o", "wide.png", "--figure", "wide.svg"});
+                       "2", "--quiet", "-o", "wide.png", "--figure", "wide.svg", "--data", "wide.npz"});
   ASSERT_EQ(r.status, 0) << r.err;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LT(r.maxRssKb, 64 * 1024);

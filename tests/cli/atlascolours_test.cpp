@@ -37,19 +37,19 @@ Cell cellwith(double lyapunov, double rotation, double escape, double multiplier
 TEST(AtlasColoursTest, ZonesAreTheVgaChartColours) {
   pc::Dac dac;
   dac.loadDefault256();
-  const Colours c = atlaspalette(Show::zones, 32, false);
+  const Colours c = atlaspalette(AtlasShow::zones, 32, false);
   const int vga[5] = {0, 12, 9, 2, 6};  // light red, light blue, green, brown
   for (int z = 1; z <= 4; ++z) {
     const auto want = dac.get(vga[z]);
     EXPECT_TRUE((colour(c, z) == Rgb{want[0], want[1], want[2]})) << "zone " << z;
-    EXPECT_EQ(atlasindex(Show::zones, cellwith(0, 0, 0, 1, z)), z);
+    EXPECT_EQ(atlasindex(AtlasShow::zones, cellwith(0, 0, 0, 1, z)), z);
   }
 }
 
 TEST(AtlasColoursTest, EachScaleHasItsRule) {
   const double nan = std::nan("");
-  const Colours lyap = atlaspalette(Show::lyapunov, 32, false);
-  auto li = [](double v) { return int(atlasindex(Show::lyapunov, cellwith(v, 0, 0, 1))); };
+  const Colours lyap = atlaspalette(AtlasShow::lyapunov, 32, false);
+  auto li = [](double v) { return int(atlasindex(AtlasShow::lyapunov, cellwith(v, 0, 0, 1))); };
   EXPECT_TRUE((colour(lyap, li(0)) == Rgb{63, 63, 63}));  // white at 0
   EXPECT_TRUE((colour(lyap, li(nan)) == Rgb{0, 0, 0}));   // nothing bounded
   EXPECT_EQ(li(-0.5), li(-7));                            // clipped at the ends
@@ -64,23 +64,23 @@ TEST(AtlasColoursTest, EachScaleHasItsRule) {
   }
   EXPECT_LT(li(0.1), li(0.2));
 
-  auto ri = [](double v) { return int(atlasindex(Show::rotation, cellwith(0, v, 0, 1))); };
+  auto ri = [](double v) { return int(atlasindex(AtlasShow::rotation, cellwith(0, v, 0, 1))); };
   for (double v : {0.0, 0.1, 0.25, 0.49}) {
     EXPECT_EQ(ri(v), ri(v + 1)) << v;  // cyclic in whole turns
     EXPECT_EQ(ri(v), ri(v - 2)) << v;
   }
   EXPECT_NE(ri(0.1), ri(0.3));
   EXPECT_EQ(ri(nan), 0);
-  EXPECT_TRUE((colour(atlaspalette(Show::rotation, 32, false), 0) == Rgb{0, 0, 0}));
+  EXPECT_TRUE((colour(atlaspalette(AtlasShow::rotation, 32, false), 0) == Rgb{0, 0, 0}));
 
-  const Colours esc = atlaspalette(Show::escape, 32, false);
-  auto ei = [](double v) { return int(atlasindex(Show::escape, cellwith(0, 0, v, 1))); };
+  const Colours esc = atlaspalette(AtlasShow::escape, 32, false);
+  auto ei = [](double v) { return int(atlasindex(AtlasShow::escape, cellwith(0, 0, v, 1))); };
   EXPECT_TRUE((colour(esc, ei(0)) == Rgb{0, 0, 0}));
   EXPECT_TRUE((colour(esc, ei(1)) == Rgb{63, 63, 63}));
   for (int k = 1; k <= 16; ++k) EXPECT_GE(colour(esc, ei(k / 16.0)).r, colour(esc, ei((k - 1) / 16.0)).r) << k;
 
-  const Colours mul = atlaspalette(Show::multiplier, 32, false);
-  auto mi = [](double v) { return int(atlasindex(Show::multiplier, cellwith(0, 0, 0, v))); };
+  const Colours mul = atlaspalette(AtlasShow::multiplier, 32, false);
+  auto mi = [](double v) { return int(atlasindex(AtlasShow::multiplier, cellwith(0, 0, 0, v))); };
   EXPECT_TRUE((colour(mul, mi(1)) == Rgb{0, 0, 0}));  // 1 marked
   for (double v : {0.0, 0.5, 0.8, 0.99}) EXPECT_GT(colour(mul, mi(v)).b, colour(mul, mi(v)).r) << v;
   for (double v : {1.01, 1.1, 1.2, 5.0}) EXPECT_GT(colour(mul, mi(v)).r, colour(mul, mi(v)).b) << v;
@@ -90,10 +90,10 @@ TEST(AtlasColoursTest, EachScaleHasItsRule) {
 
 TEST(AtlasColoursTest, EveryPeriodHasAColourOfItsOwn) {
   for (int top : {32, 255}) {
-    const Colours c = atlaspalette(Show::period, top, false);
+    const Colours c = atlaspalette(AtlasShow::period, top, false);
     std::set<std::tuple<int, int, int>> seen;
     for (int q = 0; q <= top; ++q) {
-      EXPECT_EQ(atlasindex(Show::period, cellwith(0, 0, 0, 1, 2, q)), q);
+      EXPECT_EQ(atlasindex(AtlasShow::period, cellwith(0, 0, 0, 1, 2, q)), q);
       const Rgb v = colour(c, q);
       EXPECT_TRUE(seen.insert({v.r, v.g, v.b}).second) << "period " << q << " of " << top;
     }
@@ -102,13 +102,13 @@ TEST(AtlasColoursTest, EveryPeriodHasAColourOfItsOwn) {
 }
 
 TEST(AtlasColoursTest, TheOverlayHasColoursOfItsOwnInEveryPalette) {
-  for (Show s : kShows) {
+  for (AtlasShow s : kAtlasShows) {
     const Colours c = atlaspalette(s, kOverlayMaxPeriod, true);
     std::set<std::tuple<int, int, int>> overlay;
     for (int i : {kCurveIndex, kDiagonalIndex, kTipIndex}) overlay.insert({colour(c, i).r, colour(c, i).g, colour(c, i).b});
-    EXPECT_EQ(overlay.size(), 3u) << showname(s);
+    EXPECT_EQ(overlay.size(), 3u) << atlasshowname(s);
     for (int i = 0; i < kCurveIndex; ++i)
-      EXPECT_EQ(overlay.count({colour(c, i).r, colour(c, i).g, colour(c, i).b}), 0u) << showname(s) << " " << i;
+      EXPECT_EQ(overlay.count({colour(c, i).r, colour(c, i).g, colour(c, i).b}), 0u) << atlasshowname(s) << " " << i;
   }
 }
 
@@ -187,7 +187,7 @@ TEST(AtlasParamsTest, ValuesReadBackAsTheyWere) {
   p.maxperiod = 255;
   p.width = 7;
   p.height = 1000000;
-  p.show = Show::multiplier;
+  p.show = AtlasShow::multiplier;
   p.overlay = true;
   AtlasParameters q;
   ASSERT_EQ(readatlastext(q, atlastext(p)), "");
