@@ -25,6 +25,7 @@
 #include "cli/outfile.h"
 #include "cli/paths.h"
 #include "cli/pngfile.h"
+#include "cli/scratch.h"
 #include "cli/sweep.h"
 
 namespace zx::cli {
@@ -76,7 +77,7 @@ AtlasParameters gather(AtlasOptions& o) {
     for (const auto& [key, value] : chunks) {
       if (key == kBandKey && !o.shardgiven) {
         if (!parseband(value, o.shard, o.shards)) badinput(o.from + ": band '" + value + "' is not K/N");
-        o.shardgiven = true;
+        o.shardgiven = o.bandfrom = true;
       }
       if (!isatlasname(key)) continue;  // what other programs add
       if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
@@ -100,6 +101,45 @@ TextChunks textof(const AtlasParameters& p) {
   return t;
 }
 
+// A file written to nameless scratch space beside its name while the atlas
+// is computed, and put under its name through an OutFile at the end: the
+// signal handler looks after one temporary file at a time, the picture's.
+class LaterFile {
+ public:
+  LaterFile(const std::string& path, bool force) : path_(path), force_(force) {
+    const int fd = scratchfile(path);
+    file_ = ::fdopen(fd, "w+b");
+    if (!file_) {
+      const std::string err = std::strerror(errno);
+      ::close(fd);
+      writefailed("cannot write " + path_ + ": " + err);
+    }
+  }
+  ~LaterFile() {
+    if (file_) std::fclose(file_);
+  }
+  LaterFile(const LaterFile&) = delete;
+  LaterFile& operator=(const LaterFile&) = delete;
+
+  FILE* stream() { return file_; }
+  void finish() {
+    if (std::fflush(file_) != 0 || std::ferror(file_)) writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    std::rewind(file_);
+    OutFile out(path_, force_);
+    std::vector<char> buf(size_t(1) << 16);
+    while (const size_t n = std::fread(buf.data(), 1, buf.size(), file_))
+      if (std::fwrite(buf.data(), 1, n, out.stream()) != n)
+        writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    if (std::ferror(file_)) writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    out.finish();
+  }
+
+ private:
+  std::string path_;
+  bool force_;
+  FILE* file_ = nullptr;
+};
+
 // Everything one run writes besides the parameter file, each under its
 // final name only once it is complete.
 struct Outputs {
@@ -112,7 +152,8 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   const int rows = range.count;
   const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);
 
-  std::unique_ptr<OutFile> picturefile, figurefile;
+  std::unique_ptr<OutFile> picturefile;
+  std::unique_ptr<LaterFile> figurefile;
   std::unique_ptr<PngWriter> picture, raster;
   std::unique_ptr<Figure> figure;
   std::unique_ptr<Overlay> overlay;
@@ -123,7 +164,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
     if (p.overlay) overlay = std::make_unique<Overlay>(spec);
   }
   if (!out.figure.empty()) {
-    figurefile = std::make_unique<OutFile>(out.figure, o.force);
+    figurefile = std::make_unique<LaterFile>(out.figure, o.force);
     // The figure draws the lines itself; its picture is the plain one, and
     // says so.
     AtlasParameters plain = p;
@@ -207,9 +248,14 @@ int run(int argc, char** argv) {
     badinput("no output file (-o FILE.png, --figure FILE.svg, --data FILE.npz or --write-params FILE; see "
              "zorpinex atlas --help)");
   if (o.shardgiven) {
-    if (!out.figure.empty() || !out.data.empty())
+    // One band of one is every row: a figure and arrays of it are whole.
+    const bool whole = o.shards == 1;
+    if ((!out.figure.empty() || !out.data.empty()) && !whole && o.bandfrom)
+      badinput(o.from + " is band " + bandvalue(o.shard, o.shards) +
+               " of an atlas; --figure and --data are of the whole one (--shard 0/1 makes it)");
+    if ((!out.figure.empty() || !out.data.empty()) && !whole)
       badinput("--shard writes one band of the picture (-o); leave out --figure and --data");
-    if (out.picture.empty()) badinput("--shard writes one band of the picture; give -o FILE.png");
+    if (out.picture.empty() && !whole) badinput("--shard writes one band of the picture; give -o FILE.png");
     if (o.shards > p.height)
       badinput("--shard " + std::to_string(o.shard) + "/" + std::to_string(o.shards) + ": more bands than the " +
                std::to_string(p.height) + " rows");

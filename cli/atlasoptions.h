@@ -11,6 +11,7 @@ struct AtlasOptions {
   std::vector<std::pair<std::string, std::string>> set;
   std::string params, from, writeparams, output, figure, data;
   bool shardgiven = false;
+  bool bandfrom = false;  // the band is --from's file's own
   int shard = 0, shards = 1;
   bool force = false, skipexisting = false, quiet = false, help = false;
   int threads = 0;  // 0: one per core

@@ -3,12 +3,17 @@
 // the whole, a figure that is XML holding the picture, and one-line errors.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cli/atlasoptions.h"
 #include "cli/atlasparams.h"
@@ -141,13 +146,25 @@ TEST(AtlasCommandTest, BandsAreTheRowsOfTheWholePicture) {
       EXPECT_EQ(band.textOf("band"), std::to_string(k) + "/" + std::to_string(n)) << name;
       EXPECT_TRUE(band.palette == whole.palette) << name;
       EXPECT_TRUE(std::equal(band.pixels.begin(), band.pixels.end(), whole.pixels.begin() + 40 * top)) << name;
-      // A band re-made from itself is itself.
+      // A band re-made from itself is itself; --shard 0/1 makes the whole.
       r = atlas(dir, {"--from", name, "--quiet", "-o", "again.png", "--force"});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(readFile(dir + "/again.png"), readFile(dir + "/" + name)) << name;
+      if (n == 1) continue;
+      r = atlas(dir, {"--from", name, "--figure", "again.svg"});
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find(name + " is band " + std::to_string(k) + "/" + std::to_string(n) + " of an atlas"),
+                std::string::npos)
+          << r.err;
     }
     EXPECT_EQ(next, 23);
   }
+  // The one band of one is every row, with its figure and arrays.
+  auto r = atlas(dir, {"--from", "b7-3.png", "--shard", "0/1", "--quiet", "-o", "all.png", "--figure", "all.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = zxtest::readIndexedPng(dir + "/all.png");
+  EXPECT_TRUE(all.pixels == whole.pixels);
+  EXPECT_EQ(all.textOf("band"), "0/1");
 }
 
 TEST(AtlasCommandTest, JoinedBandsAreTheWholePictureByteForByte) {
@@ -352,6 +369,33 @@ TEST(AtlasCommandTest, AFailedWriteLeavesNoFileUnderTheNameNorATemporaryOne) {
     EXPECT_NE(r.err.find(": File too large"), std::string::npos) << r.err;
     EXPECT_EQ(entries(dir), std::vector<std::string>{}) << name;
   }
+}
+
+TEST(AtlasCommandTest, AStoppedRunLeavesNoFileNorATemporaryOne) {
+  // Long enough on one thread to be stopped half way, with all three files
+  // being written at once.
+  const std::string dir = zxtest::makeScratchDir();
+  std::vector<std::string> args = {ZX_BINARY, "atlas", "--size", "400x300", "--threads", "1", "--quiet",
+                                   "-o", "a.png", "--figure", "a.svg", "--data", "a.npz"};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZX_BINARY, argv.data());
+    _exit(127);
+  }
+  // Stop it once the picture's temporary file is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (entries(dir).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFSIGNALED(st)) << "the run ended before it was stopped";
+  EXPECT_EQ(entries(dir), std::vector<std::string>{});
 }
 
 TEST(AtlasCommandTest, AWideAtlasTakesMemoryByItsWidth) {
