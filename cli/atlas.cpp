@@ -147,7 +147,7 @@ struct Outputs {
 };
 
 void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o) {
-  const atlas::AtlasSpec spec = specof(p);
+  const atlas::AtlasSpec desc = atlasdescription(p);
   const render::RowRange range = bandrange(o.shard, o.shards, p.height);
   const int rows = range.count;
   const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);
@@ -161,7 +161,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
     picturefile = std::make_unique<OutFile>(out.picture, o.force);
     const TextChunks text = o.shardgiven ? bandchunks(textof(p), o.shard, o.shards) : textof(p);
     picture = std::make_unique<PngWriter>(picturefile->stream(), out.picture, p.width, rows, colours, text);
-    if (p.overlay) overlay = std::make_unique<Overlay>(spec);
+    if (p.overlay) overlay = std::make_unique<Overlay>(desc);
   }
   if (!out.figure.empty()) {
     figurefile = std::make_unique<LaterFile>(out.figure, o.force);
@@ -169,8 +169,8 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
     // says so.
     AtlasParameters plain = p;
     plain.overlay = false;
-    FigureSpec fs;
-    fs.atlas = spec;
+    FigureContent fs;
+    fs.atlas = desc;
     fs.legend = atlaslegend(p.show, p.maxperiod);
     fs.colours = atlaspalette(p.show, p.maxperiod, false);
     fs.title = std::string("zorpinex atlas: ") + atlasshowname(p.show);
@@ -180,7 +180,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   }
 
   std::unique_ptr<AtlasData> data;
-  if (!out.data.empty()) data = std::make_unique<AtlasData>(out.data, o.force, spec);
+  if (!out.data.empty()) data = std::make_unique<AtlasData>(out.data, o.force, desc);
 
   std::vector<uint8_t> indices(size_t(p.width)), drawn(size_t(p.width));
   long row = range.top;
@@ -203,7 +203,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   render::RenderSettings settings;
   settings.threads = threadcount(o.threads);
   AtlasProgress progress(!o.quiet && ::isatty(2), (long long)p.width * rows);
-  const render::Outcome done = atlas::renderatlas(spec, settings, put, [&](long long n) { progress.add(n); },
+  const render::Outcome done = atlas::renderatlas(desc, settings, put, [&](long long n) { progress.add(n); },
                                                   render::kBandBytes, range);
   if (done.status != render::Status::done)
     writefailed(std::string("cannot compute the atlas: ") + render::describe(done.status));

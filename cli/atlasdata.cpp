@@ -14,8 +14,8 @@ const std::vector<std::string>& AtlasData::names() {
   return n;
 }
 
-AtlasData::AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& spec) : spec_(spec) {
-  const uint64_t w = uint64_t(spec.width), h = uint64_t(spec.height), s = spec.starts.size();
+AtlasData::AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& desc) : desc_(desc) {
+  const uint64_t w = uint64_t(desc.width), h = uint64_t(desc.height), s = desc.starts.size();
   const std::vector<uint64_t> plane = {h, w};
   const std::vector<std::string>& n = names();
   npz_ = std::make_unique<NpzWriter>(path, force,
@@ -29,13 +29,13 @@ AtlasData::AtlasData(const std::string& path, bool force, const atlas::AtlasSpec
                                                                     {n[hs], {"<f8", {w}}},
                                                                     {n[ps], {"<f8", {h}}}});
   reals_.resize(size_t(w));
-  for (int i = 0; i < spec.width; ++i) reals_[size_t(i)] = atlas::cellh(spec, i);
+  for (int i = 0; i < desc.width; ++i) reals_[size_t(i)] = atlas::cellh(desc, i);
   npz_->row(hs, reals_.data(), w);
   bytes_.resize(size_t(w * s));
 }
 
 void AtlasData::row(const atlas::Cell* cells) {
-  const size_t w = size_t(spec_.width), s = spec_.starts.size();
+  const size_t w = size_t(desc_.width), s = desc_.starts.size();
   auto bytes = [&](int member, auto field) {
     for (size_t i = 0; i < w; ++i) bytes_[i] = field(cells[i]);
     npz_->row(member, bytes_.data());
@@ -53,7 +53,7 @@ void AtlasData::row(const atlas::Cell* cells) {
   for (size_t i = 0; i < w; ++i)
     for (size_t k = 0; k < s; ++k) bytes_[i * s + k] = cells[i].fate[k];
   npz_->row(fate, bytes_.data());
-  const double p = atlas::cellp(spec_, row_++);
+  const double p = atlas::cellp(desc_, row_++);
   npz_->row(ps, &p);
 }
 

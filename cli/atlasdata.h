@@ -14,8 +14,8 @@ namespace zx::cli {
 
 class AtlasData {
  public:
-  AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& spec);
-  // The rows from the top down, spec.width cells each.
+  AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& desc);
+  // The rows from the top down, desc.width cells each.
   void row(const atlas::Cell* cells);
   void finish();
 
@@ -23,7 +23,7 @@ class AtlasData {
   static const std::vector<std::string>& names();
 
  private:
-  atlas::AtlasSpec spec_;
+  atlas::AtlasSpec desc_;
   int row_ = 0;
   std::unique_ptr<NpzWriter> npz_;
   std::vector<uint8_t> bytes_;

@@ -73,17 +73,17 @@ std::vector<TipCell> tipsof(const atlas::AtlasSpec& s) {
   return tips;
 }
 
-Overlay::Overlay(const atlas::AtlasSpec& spec) : spec_(spec), tips_(tipsof(spec)) {
+Overlay::Overlay(const atlas::AtlasSpec& desc) : desc_(desc), tips_(tipsof(desc)) {
   std::stable_sort(tips_.begin(), tips_.end(), [](const TipCell& a, const TipCell& b) { return a.row < b.row; });
 }
 
 double diagonal(double p) { return p; }
 
-LineRun linerun(const atlas::AtlasSpec& spec, double (*f)(double), long row) {
-  const long here = columnof(spec, f(centrep(spec, row)));
+LineRun linerun(const atlas::AtlasSpec& desc, double (*f)(double), long row) {
+  const long here = columnof(desc, f(centrep(desc, row)));
   long lo = here, hi = here;
   for (long next : {row - 1, row + 1}) {
-    const long there = columnof(spec, f(centrep(spec, next)));
+    const long there = columnof(desc, f(centrep(desc, next)));
     // Of the columns between the two centres this row takes the half
     // nearer its own; the row above takes the middle one of an odd number.
     const long between = std::labs(there - here) - 1;
@@ -96,9 +96,9 @@ LineRun linerun(const atlas::AtlasSpec& spec, double (*f)(double), long row) {
 }
 
 void Overlay::draw(long row, uint8_t* indices) const {
-  const long width = spec_.width;
+  const long width = desc_.width;
   for (const auto& [f, index] : {std::pair{&atlas::curveh, kCurveIndex}, std::pair{&diagonal, kDiagonalIndex}}) {
-    const LineRun run = linerun(spec_, f, row);
+    const LineRun run = linerun(desc_, f, row);
     for (long c = std::max(run.lo, 0L); c <= std::min(run.hi, width - 1); ++c) indices[c] = index;
   }
   auto first = std::lower_bound(tips_.begin(), tips_.end(), row - kArm,

@@ -14,8 +14,8 @@ namespace zx::cli {
 
 // The cell whose centre is nearest: column of h, row (from the top) of p.
 // Outside the picture too (then below 0 or at the width or height and past).
-long columnof(const atlas::AtlasSpec& spec, double h);
-long rowof(const atlas::AtlasSpec& spec, double p);
+long columnof(const atlas::AtlasSpec& desc, double h);
+long rowof(const atlas::AtlasSpec& desc, double p);
 
 struct TipCell {
   int k, q;
@@ -23,8 +23,8 @@ struct TipCell {
   long column, row;
 };
 // The tips k:q (k and q without a common factor) that lie in the picture,
-// with q from 7 to spec.maxperiod.
-std::vector<TipCell> tipsof(const atlas::AtlasSpec& spec);
+// with q from 7 to desc.maxperiod.
+std::vector<TipCell> tipsof(const atlas::AtlasSpec& desc);
 
 // The columns a line h = f(p) covers in a row (from the top): a run from
 // its own centre halfway to its neighbours' centres, so that rows join
@@ -32,18 +32,18 @@ std::vector<TipCell> tipsof(const atlas::AtlasSpec& spec);
 struct LineRun {
   long lo, hi;
 };
-LineRun linerun(const atlas::AtlasSpec& spec, double (*f)(double), long row);
+LineRun linerun(const atlas::AtlasSpec& desc, double (*f)(double), long row);
 double diagonal(double p);  // h = p
 
 class Overlay {
  public:
-  explicit Overlay(const atlas::AtlasSpec& spec);
+  explicit Overlay(const atlas::AtlasSpec& desc);
   // Draws into row (counted from the top of the whole picture) of width
   // indices.
   void draw(long row, uint8_t* indices) const;
 
  private:
-  atlas::AtlasSpec spec_;
+  atlas::AtlasSpec desc_;
   std::vector<TipCell> tips_;  // by row
 };
 

@@ -198,7 +198,7 @@ std::string checkatlas(const AtlasParameters& p) {
   return across("pmin", p.pmin, "pmax", p.pmax);
 }
 
-atlas::AtlasSpec specof(const AtlasParameters& p) {
+atlas::AtlasSpec atlasdescription(const AtlasParameters& p) {
   atlas::AtlasSpec s;
   s.hmin = p.hmin;
   s.hmax = p.hmax;

@@ -48,7 +48,7 @@ struct Box {
   double py(double pv) const { return y + h - (pv - pmin) / (pmax - pmin) * h; }
 };
 
-// The part of the segment from (h0, p0) to (h1, p1) inside the atlas's
+// The piece of the segment from (h0, p0) to (h1, p1) inside the atlas's
 // rectangle (Liang and Barsky's clipping): the figure clips its lines
 // itself, so that a viewer without clip paths draws them just the same.
 bool clipped(const Box& b, double& h0, double& p0, double& h1, double& p1) {
@@ -124,8 +124,8 @@ Ticks ticksfor(double lo, double hi) {
   return t;
 }
 
-Figure::Figure(FILE* f, const std::string& name, const FigureSpec& spec) : f_(f), name_(name), spec_(spec) {
-  const Box b = boxof(spec_.atlas);
+Figure::Figure(FILE* f, const std::string& name, const FigureContent& desc) : f_(f), name_(name), desc_(desc) {
+  const Box b = boxof(desc_.atlas);
   const double width = b.x + b.w + kGap + kLegendWidth, height = b.y + b.h + kBottom;
   std::fprintf(f_,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -137,7 +137,7 @@ Figure::Figure(FILE* f, const std::string& name, const FigureSpec& spec) : f_(f)
                "<image id=\"atlas\" x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" "
                "preserveAspectRatio=\"none\" image-rendering=\"pixelated\" style=\"image-rendering:pixelated\" "
                "xlink:href=\"data:image/png;base64,",
-               width, height, width, height, escaped(spec_.title).c_str(), escaped(spec_.description).c_str(), b.x,
+               width, height, width, height, escaped(desc_.title).c_str(), escaped(desc_.description).c_str(), b.x,
                b.y, b.w, b.h);
   base64_ = std::make_unique<Base64Stream>(f_, name_);
 }
@@ -145,8 +145,8 @@ Figure::Figure(FILE* f, const std::string& name, const FigureSpec& spec) : f_(f)
 void Figure::finish() {
   base64_->finish();
   std::fputs("\"/>\n", f_);
-  const Box b = boxof(spec_.atlas);
-  const atlas::AtlasSpec& s = spec_.atlas;
+  const Box b = boxof(desc_.atlas);
+  const atlas::AtlasSpec& s = desc_.atlas;
 
   // The lines, on the axes' scales.
   std::fputs("<g id=\"lines\" fill=\"none\" stroke=\"#000000\">\n", f_);
@@ -189,7 +189,7 @@ void Figure::finish() {
 
   // The legend: swatches, or a bar of the scale's bins from lo at the
   // bottom to hi at the top, with the entries off the scale below it.
-  const Legend& l = spec_.legend;
+  const Legend& l = desc_.legend;
   const double lx = b.x + b.w + kGap;
   std::fprintf(f_, "<g id=\"legend\">\n<text x=\"%.3f\" y=\"%.3f\" font-weight=\"bold\">%s</text>\n", lx, b.y + 10,
                escaped(l.title).c_str());
@@ -199,7 +199,7 @@ void Figure::finish() {
       std::fprintf(f_,
                    "<rect x=\"%.3f\" y=\"%.3f\" width=\"12\" height=\"12\" fill=\"%s\" stroke=\"#000000\" "
                    "stroke-width=\"0.5\"/><text x=\"%.3f\" y=\"%.3f\">%s</text>\n",
-                   lx, y, colourof(spec_.colours, l.entries[k].index).c_str(), lx + 18, y + 10,
+                   lx, y, colourof(desc_.colours, l.entries[k].index).c_str(), lx + 18, y + 10,
                    escaped(l.entries[k].label).c_str());
     }
   } else {
@@ -213,7 +213,7 @@ void Figure::finish() {
       // over, so that no seam shows between them.
       const double y0 = yof(bins.value(i + 1)), y1 = i > bins.first ? yof(bins.value(i)) + 0.5 : bottom;
       std::fprintf(f_, "<rect x=\"%.3f\" y=\"%.3f\" width=\"%.1f\" height=\"%.3f\" fill=\"%s\"/>\n", lx, y0, barw,
-                   y1 - y0, colourof(spec_.colours, i).c_str());
+                   y1 - y0, colourof(desc_.colours, i).c_str());
     }
     std::fprintf(f_, "</g>\n<rect x=\"%.3f\" y=\"%.3f\" width=\"%.1f\" height=\"%.3f\" fill=\"none\" "
                  "stroke=\"#000000\"/>\n",
@@ -233,7 +233,7 @@ void Figure::finish() {
       std::fprintf(f_,
                    "<rect x=\"%.3f\" y=\"%.3f\" width=\"12\" height=\"12\" fill=\"%s\" stroke=\"#000000\" "
                    "stroke-width=\"0.5\"/><text x=\"%.3f\" y=\"%.3f\">%s</text>\n",
-                   lx, y, colourof(spec_.colours, l.entries[k].index).c_str(), lx + 18, y + 10,
+                   lx, y, colourof(desc_.colours, l.entries[k].index).c_str(), lx + 18, y + 10,
                    escaped(l.entries[k].label).c_str());
     }
   }

@@ -14,7 +14,7 @@
 
 namespace zx::cli {
 
-struct FigureSpec {
+struct FigureContent {
   atlas::AtlasSpec atlas;
   Legend legend;
   Colours colours;
@@ -25,7 +25,7 @@ struct FigureSpec {
 class Figure {
  public:
   // Writes everything up to the picture's data; name is for messages.
-  Figure(FILE* f, const std::string& name, const FigureSpec& spec);
+  Figure(FILE* f, const std::string& name, const FigureContent& desc);
   // Where the embedded PNG goes, as it is written.
   FILE* raster() { return base64_->stream(); }
   // Ends the picture and writes the axes, the lines and the legend.
@@ -34,7 +34,7 @@ class Figure {
  private:
   FILE* f_;
   std::string name_;
-  FigureSpec spec_;
+  FigureContent desc_;
   std::unique_ptr<Base64Stream> base64_;
 };
 

@@ -399,7 +399,7 @@ TEST(AtlasCommandTest, AStoppedRunLeavesNoFileNorATemporaryOne) {
 }
 
 TEST(AtlasCommandTest, AWideAtlasTakesMemoryByItsWidth) {
-  // 100 MB of cells at once; in bands the run needs a small part of that.
+  // 100 MB of cells at once; in bands the run needs a few MB.
   const std::string dir = zxtest::makeScratchDir();
   auto r = atlas(dir, {"--size", "40000x25", "--transient", "0", "--measure", "1", "--starts", "1.1,1", "--threads",
                        "2", "--quiet", "-o", "wide.png", "--figure", "wide.svg", "--data", "wide.npz"});

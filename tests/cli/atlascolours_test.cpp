@@ -112,7 +112,7 @@ TEST(AtlasColoursTest, TheOverlayHasColoursOfItsOwnInEveryPalette) {
   }
 }
 
-zx::atlas::AtlasSpec spec(double hmin, double hmax, double pmin, double pmax, int w, int h, int maxperiod) {
+zx::atlas::AtlasSpec plane(double hmin, double hmax, double pmin, double pmax, int w, int h, int maxperiod) {
   zx::atlas::AtlasSpec s;
   s.hmin = hmin;
   s.hmax = hmax;
@@ -126,8 +126,8 @@ zx::atlas::AtlasSpec spec(double hmin, double hmax, double pmin, double pmax, in
 }
 
 TEST(AtlasOverlayTest, ATipLandsOnTheCellThatHoldsIt) {
-  for (const auto& s : {spec(0, 1, 0, 1, 64, 48, 32), spec(0.1, 0.7, 0.05, 0.8, 257, 101, 60),
-                        spec(-0.3, 1.2, -0.5, 2, 13, 29, 20)}) {
+  for (const auto& s : {plane(0, 1, 0, 1, 64, 48, 32), plane(0.1, 0.7, 0.05, 0.8, 257, 101, 60),
+                        plane(-0.3, 1.2, -0.5, 2, 13, 29, 20)}) {
     const auto tips = tipsof(s);
     ASSERT_GT(tips.size(), 5u);
     const Overlay overlay(s);
@@ -143,12 +143,12 @@ TEST(AtlasOverlayTest, ATipLandsOnTheCellThatHoldsIt) {
       EXPECT_EQ(row[size_t(t.column)], kTipIndex) << t.k << ":" << t.q;
     }
   }
-  EXPECT_TRUE(tipsof(spec(0, 1, 0, 1, 64, 48, 6)).empty());  // tips start at q = 7
+  EXPECT_TRUE(tipsof(plane(0, 1, 0, 1, 64, 48, 6)).empty());  // tips start at q = 7
 }
 
 TEST(AtlasOverlayTest, TheLinesAreOneCellWideAndJoinRowToRow) {
   // Square cells, wide cells (the lines run flat) and tall ones (steep).
-  for (const auto& s : {spec(0, 1, 0, 1, 64, 64, 6), spec(0, 1, 0, 1, 200, 20, 6), spec(0, 1, 0, 3, 30, 240, 6)}) {
+  for (const auto& s : {plane(0, 1, 0, 1, 64, 64, 6), plane(0, 1, 0, 1, 200, 20, 6), plane(0, 1, 0, 3, 30, 240, 6)}) {
     const Overlay overlay(s);
     for (auto f : {&zx::atlas::curveh, &diagonal}) {
       LineRun last{0, -1};
