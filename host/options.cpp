@@ -175,6 +175,8 @@ std::string usageText() {
       "                    segment of the (h, p) plane; zorpinex orbits --help)\n"
       "       zorpinex join -o FILE.png BAND.png...   (the bands of one picture's\n"
       "                    rows, render --shard K/N, put together)\n"
+      "       zorpinex atlas [options] -o FILE.png   (the (h, p) plane, each cell\n"
+      "                    the fates of a few orbits; zorpinex atlas --help)\n"
       "  g                 save pictures reading pixels through the video BIOS\n"
       "host options:\n";
   // The name in a column of 18, its text beside it; a longer name has its

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/atlas.h"
 #include "cli/orbits.h"
 #include "cli/join.h"
 #include "cli/render.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   host::prepareProcess();
   // Pictures from the command line need neither the virtual PC nor a back end.
   if (argc >= 2 && std::string(argv[1]) == "render") return zx::cli::rendermain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "atlas") return zx::cli::atlasmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "orbits") return zx::cli::orbitsmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "join") return zx::cli::joinmain(argc - 1, argv + 1);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);

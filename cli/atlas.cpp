@@ -1,0 +1,306 @@
+#include "cli/atlas.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "cli/atlascolours.h"
+#include "cli/atlasdata.h"
+#include "cli/atlasoptions.h"
+#include "cli/atlasoverlay.h"
+#include "cli/atlasparams.h"
+#include "cli/atlasprogress.h"
+#include "cli/bandfile.h"
+#include "cli/failure.h"
+#include "cli/figure.h"
+#include "cli/outfile.h"
+#include "cli/paths.h"
+#include "cli/pngfile.h"
+#include "cli/scratch.h"
+#include "cli/sweep.h"
+
+namespace zx::cli {
+
+namespace {
+
+void say(const std::string& line) { std::fprintf(stderr, "zorpinex atlas: %s\n", line.c_str()); }
+
+std::string lowercase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+bool endswith(const std::string& name, const char* ext) {
+  const auto dot = name.rfind('.');
+  return dot != std::string::npos && lowercase(name.substr(dot)) == ext;
+}
+
+std::string readtext(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) badinput("cannot read " + path);
+  return ss.str();
+}
+
+// 0: one per core this process may run on.
+int threadcount(int asked) {
+  if (asked > 0) return asked;
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? int(n) : 1;
+}
+
+// The parameters from --params or --from, then the options over them.
+AtlasParameters gather(AtlasOptions& o) {
+  AtlasParameters p;
+  if (!o.params.empty()) {
+    if (std::string err = readatlastext(p, readtext(o.params)); !err.empty()) badinput(o.params + ": " + err);
+  }
+  if (!o.from.empty()) {
+    TextChunks chunks;
+    int w = 0, h = 0;
+    if (std::string err = readpngtext(o.from, chunks, w, h); !err.empty()) badinput(err);
+    std::string text;
+    for (const auto& [key, value] : chunks) {
+      if (key == kBandKey && !o.shardgiven) {
+        if (!parseband(value, o.shard, o.shards)) badinput(o.from + ": band '" + value + "' is not K/N");
+        o.shardgiven = o.bandfrom = true;
+      }
+      if (!isatlasname(key)) continue;  // what other programs add
+      if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
+      text += key + " = " + value + "\n";
+    }
+    if (text.find("hmin = ") == std::string::npos) badinput(o.from + " has no zorpinex atlas parameters");
+    if (std::string err = readatlastext(p, text); !err.empty()) badinput(o.from + ": " + err);
+  }
+  for (const auto& [name, value] : o.set) setatlasvalue(p, name, value);  // checked when parsed
+  if (std::string err = checkatlas(p); !err.empty()) badinput(err);
+  if (p.overlay && p.show == AtlasShow::period && p.maxperiod > kOverlayMaxPeriod)
+    badinput("--overlay with --show period takes --max-period up to " + std::to_string(kOverlayMaxPeriod) +
+             " (the overlay's colours are the top three)");
+  return p;
+}
+
+TextChunks textof(const AtlasParameters& p) {
+  TextChunks t;
+  for (const auto& n : atlasnames()) t.emplace_back(n, atlasvalue(p, n));
+  t.emplace_back("Software", "zorpinex");
+  return t;
+}
+
+// A file written to nameless scratch space beside its name while the atlas
+// is computed, and put under its name through an OutFile at the end: the
+// signal handler looks after one temporary file at a time, the picture's.
+class LaterFile {
+ public:
+  LaterFile(const std::string& path, bool force) : path_(path), force_(force) {
+    const int fd = scratchfile(path);
+    file_ = ::fdopen(fd, "w+b");
+    if (!file_) {
+      const std::string err = std::strerror(errno);
+      ::close(fd);
+      writefailed("cannot write " + path_ + ": " + err);
+    }
+  }
+  ~LaterFile() {
+    if (file_) std::fclose(file_);
+  }
+  LaterFile(const LaterFile&) = delete;
+  LaterFile& operator=(const LaterFile&) = delete;
+
+  FILE* stream() { return file_; }
+  void finish() {
+    if (std::fflush(file_) != 0 || std::ferror(file_)) writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    std::rewind(file_);
+    OutFile out(path_, force_);
+    std::vector<char> buf(size_t(1) << 16);
+    while (const size_t n = std::fread(buf.data(), 1, buf.size(), file_))
+      if (std::fwrite(buf.data(), 1, n, out.stream()) != n)
+        writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    if (std::ferror(file_)) writefailed("cannot write " + path_ + ": " + std::strerror(errno));
+    out.finish();
+  }
+
+ private:
+  std::string path_;
+  bool force_;
+  FILE* file_ = nullptr;
+};
+
+// Everything one run writes besides the parameter file, each under its
+// final name only once it is complete.
+struct Outputs {
+  std::string picture, figure, data;
+};
+
+void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o) {
+  const atlas::AtlasSpec desc = atlasdescription(p);
+  const render::RowRange range = bandrange(o.shard, o.shards, p.height);
+  const int rows = range.count;
+  const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);
+
+  std::unique_ptr<OutFile> picturefile;
+  std::unique_ptr<LaterFile> figurefile;
+  std::unique_ptr<PngWriter> picture, raster;
+  std::unique_ptr<Figure> figure;
+  std::unique_ptr<Overlay> overlay;
+  if (!out.picture.empty()) {
+    picturefile = std::make_unique<OutFile>(out.picture, o.force);
+    const TextChunks text = o.shardgiven ? bandchunks(textof(p), o.shard, o.shards) : textof(p);
+    picture = std::make_unique<PngWriter>(picturefile->stream(), out.picture, p.width, rows, colours, text);
+    if (p.overlay) overlay = std::make_unique<Overlay>(desc);
+  }
+  if (!out.figure.empty()) {
+    figurefile = std::make_unique<LaterFile>(out.figure, o.force);
+    // The figure draws the lines itself; its picture is the plain one, and
+    // says so.
+    AtlasParameters plain = p;
+    plain.overlay = false;
+    FigureContent fs;
+    fs.atlas = desc;
+    fs.legend = atlaslegend(p.show, p.maxperiod);
+    fs.colours = atlaspalette(p.show, p.maxperiod, false);
+    fs.title = std::string("zorpinex atlas: ") + atlasshowname(p.show);
+    fs.description = atlastext(plain);
+    figure = std::make_unique<Figure>(figurefile->stream(), out.figure, fs);
+    raster = std::make_unique<PngWriter>(figure->raster(), out.figure, p.width, rows, fs.colours, textof(plain));
+  }
+
+  std::unique_ptr<AtlasData> data;
+  if (!out.data.empty()) data = std::make_unique<AtlasData>(out.data, o.force, desc);
+
+  std::vector<uint8_t> indices(size_t(p.width)), drawn(size_t(p.width));
+  long row = range.top;
+  const atlas::CellPut put = [&](const atlas::Cell* cells) {
+    for (int i = 0; i < p.width; ++i) indices[size_t(i)] = atlasindex(p.show, cells[i]);
+    if (raster) raster->row(indices.data());
+    if (picture) {
+      if (overlay) {
+        drawn = indices;
+        overlay->draw(row, drawn.data());
+        picture->row(drawn.data());
+      } else {
+        picture->row(indices.data());
+      }
+    }
+    if (data) data->row(cells);
+    ++row;
+  };
+
+  render::RenderSettings settings;
+  settings.threads = threadcount(o.threads);
+  AtlasProgress progress(!o.quiet && ::isatty(2), (long long)p.width * rows);
+  const render::Outcome done = atlas::renderatlas(desc, settings, put, [&](long long n) { progress.add(n); },
+                                                  render::kBandBytes, range);
+  if (done.status != render::Status::done)
+    writefailed(std::string("cannot compute the atlas: ") + render::describe(done.status));
+  progress.finish();
+  if (picture) picture->finish();
+  if (raster) {
+    raster->finish();
+    figure->finish();
+  }
+  if (picturefile) picturefile->finish();
+  if (figurefile) figurefile->finish();
+  if (data) data->finish();
+}
+
+int run(int argc, char** argv) {
+  AtlasOptions o;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string err = parseatlasoptions(args, o); !err.empty()) badinput(err);
+  if (o.help) {
+    std::fputs(atlashelptext(), stdout);
+    return 0;
+  }
+  const AtlasParameters p = gather(o);
+
+  // What is to be written, checked before anything is.
+  Outputs out;
+  if (!o.output.empty()) {
+    if (!endswith(o.output, ".png")) badinput(o.output + ": unknown extension (-o writes .png)");
+    bool numbered = false;
+    if (std::string err = checkpattern(o.output, numbered); !err.empty()) badinput(o.output + ": " + err);
+    out.picture = numbered ? framename(o.output, o.shard) : o.output;
+  }
+  if (!o.figure.empty()) {
+    if (!endswith(o.figure, ".svg")) badinput(o.figure + ": unknown extension (--figure writes .svg)");
+    out.figure = o.figure;
+  }
+  if (!o.data.empty()) {
+    if (!endswith(o.data, ".npz")) badinput(o.data + ": unknown extension (--data writes .npz)");
+    out.data = o.data;
+  }
+  if (out.picture.empty() && out.figure.empty() && out.data.empty() && o.writeparams.empty())
+    badinput("no output file (-o FILE.png, --figure FILE.svg, --data FILE.npz or --write-params FILE; see "
+             "zorpinex atlas --help)");
+  if (o.shardgiven) {
+    // One band of one is every row: a figure and arrays of it are whole.
+    const bool whole = o.shards == 1;
+    if ((!out.figure.empty() || !out.data.empty()) && !whole && o.bandfrom)
+      badinput(o.from + " is band " + bandvalue(o.shard, o.shards) +
+               " of an atlas; --figure and --data are of the whole one (--shard 0/1 makes it)");
+    if ((!out.figure.empty() || !out.data.empty()) && !whole)
+      badinput("--shard writes one band of the picture (-o); leave out --figure and --data");
+    if (out.picture.empty() && !whole) badinput("--shard writes one band of the picture; give -o FILE.png");
+    if (o.shards > p.height)
+      badinput("--shard " + std::to_string(o.shard) + "/" + std::to_string(o.shards) + ": more bands than the " +
+               std::to_string(p.height) + " rows");
+  }
+  {
+    std::set<std::string> names;
+    for (const std::string* n : {&out.picture, &out.figure, &out.data, &o.writeparams})
+      if (!n->empty() && !names.insert(*n).second) badinput(*n + " is named for two outputs");
+  }
+
+  // Never replace a file unless told to; leave complete ones when told to.
+  std::string writeparams = o.writeparams;
+  for (std::string* n : {&out.picture, &out.figure, &out.data, &writeparams}) {
+    if (n->empty() || o.force || !exists(*n)) continue;
+    if (!o.skipexisting) badinput(*n + " exists (use --force to replace it, or --skip-existing to keep it)");
+    n->clear();
+  }
+  std::set<std::string> folders;
+  for (const std::string* n : {&writeparams, &out.picture, &out.figure, &out.data})
+    if (!n->empty()) checkfolder(*n, folders);
+
+  installsignalcleanup();
+  if (!writeparams.empty()) {
+    OutFile file(writeparams, o.force);
+    const std::string text = atlastext(p);
+    if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
+      writefailed("cannot write " + writeparams + ": " + std::strerror(errno));
+    file.finish();
+  }
+  if (!out.picture.empty() || !out.figure.empty() || !out.data.empty()) compute(p, out, o);
+  return 0;
+}
+
+}  // namespace
+
+int atlasmain(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    say(f.message);
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return kStatusWriteFailed;
+  }
+}
+
+}  // namespace zx::cli
