@@ -127,8 +127,11 @@ Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit
   // is near enough, without being a periodic orbit.
   const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
   if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
+    // Its turns tend to the point's own rotation, which the closed form
+    // gives exactly; counted, they stop once the orbit has reached (1, 1)
+    // to the last bit, where no angle is left to measure.
     r.fate = Fate::point;
-    r.rotation = measured;
+    r.rotation = angle(h, p) / (2 * M_PI);
     return r;
   }
   // Does it come back to where it ended, and with how many turns about (1, 1)?

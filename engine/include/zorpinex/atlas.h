@@ -80,7 +80,7 @@ struct Cell {
   double escape = 0;                  // the fraction of starts that escape
   double lyapunov = 0;                // the largest exponent of the bounded starts, per step; NaN: none
   double rotation = 0;                // about (1, 1), turns per step, of the first circle or periodic
-                                      // start, else the first converging one; NaN: none
+                                      // start, else theta / 2 pi if one converges; NaN: none
   double multiplier = 0;              // |lambda| of (1, 1)
 };
 
