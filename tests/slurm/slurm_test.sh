@@ -2,16 +2,17 @@
 # The example array jobs on a real Slurm cluster of one node on localhost:
 # munged, slurmctld and slurmd started in a scratch folder with a minimal
 # configuration, the jobs submitted and waited for, their files compared
-# with one run of the same sweep and of the same poster, the daemons
+# with one run of the same sweep, poster and atlas, the daemons
 # stopped by their process ids. Exit 77 (skipped) with one line when the
 # cluster cannot be had here.
 #
-#   slurm_test.sh ZORPINEX SWEEP_JOB [POSTER_JOB]
+#   slurm_test.sh ZORPINEX SWEEP_JOB [POSTER_JOB [ATLAS_JOB]]
 set -uo pipefail
 [ -n "${ZX_TRACE:-}" ] && { PS4='+ $(date +%T.%N) '; set -x; }
 ZORPINEX=$1
 JOB=$2
 POSTER=${3:-}
+ATLAS=${4:-}
 skip() { echo "skipped: $*"; exit 77; }
 
 for tool in munged slurmctld slurmd sbatch sinfo; do
@@ -135,30 +136,42 @@ done
 [ $status -eq 0 ] && echo "the 4 tasks of the array job wrote the 10 frames of one run, byte for byte"
 [ -n "$POSTER" ] || exit $status
 
-# The poster: five bands of rows as an array, the join as a job after it.
-PICTURE=(--size 300x227 --coloring circle --iterations 150 --palette d)
-mkdir -p "$S/poster" "$S/poster-single"
-said=$(cd "$S/poster" && "$POSTER" 5 poster.png "${PICTURE[@]}") ||
-  { echo "FAIL: the poster's jobs were not submitted: $said"; exit 1; }
-bands=$(sed -n 's/^bands: job \([0-9]*\) .*/\1/p' <<<"$said")
-join=$(sed -n 's/.*; join: job \([0-9]*\),.*/\1/p' <<<"$said")
-[ -n "$bands" ] && [ -n "$join" ] || { echo "FAIL: the poster script said '$said'"; exit 1; }
-bandstates=$(endstates "$bands")
-joinstates=$(endstates "$join")
-if [ "$bandstates" != "COMPLETED " ] || [ "$joinstates" != "COMPLETED " ]; then
-  echo "FAIL: the bands ended as ${bandstates:-unknown}, the join as ${joinstates:-unknown}"
-  cat "$S"/poster/*.log 2>/dev/null | head -20
-  exit 1
-fi
-(cd "$S/poster-single" && "$ZORPINEX" render "${PICTURE[@]}" --quiet -o poster.png) ||
-  { echo "FAIL: the single run of the poster failed"; exit 1; }
-if ! cmp -s "$S/poster-single/poster.png" "$S/poster/poster.png"; then
-  echo "FAIL: the joined poster differs from one run's"
-  status=1
-fi
-if [ -e "$S/poster/poster.bands" ]; then
-  echo "FAIL: the bands were left after the join: $(ls "$S/poster/poster.bands" | head -3 | tr '\n' ' ')"
-  status=1
-fi
-[ $status -eq 0 ] && echo "the 5 bands of the poster and their join wrote one run's poster, byte for byte"
+# A picture in bands of rows as an array, the join as a job after it, with
+# an example script; the joined file must be one run's, byte for byte.
+#   banded NAME SCRIPT COMMAND BANDS OPTIONS...
+banded() {
+  local name=$1 script=$2 command=$3 count=$4
+  shift 4
+  local dir="$S/$name" single="$S/$name-single"
+  mkdir -p "$dir" "$single"
+  local said bands join bandstates joinstates ok=0
+  said=$(cd "$dir" && "$script" "$count" "$name.png" "$@") ||
+    { echo "FAIL: the $name's jobs were not submitted: $said"; return 1; }
+  bands=$(sed -n 's/^bands: job \([0-9]*\) .*/\1/p' <<<"$said")
+  join=$(sed -n 's/.*; join: job \([0-9]*\),.*/\1/p' <<<"$said")
+  [ -n "$bands" ] && [ -n "$join" ] || { echo "FAIL: the $name script said '$said'"; return 1; }
+  bandstates=$(endstates "$bands")
+  joinstates=$(endstates "$join")
+  if [ "$bandstates" != "COMPLETED " ] || [ "$joinstates" != "COMPLETED " ]; then
+    echo "FAIL: the $name's bands ended as ${bandstates:-unknown}, the join as ${joinstates:-unknown}"
+    cat "$dir"/*.log 2>/dev/null | head -20
+    return 1
+  fi
+  (cd "$single" && "$ZORPINEX" "$command" "$@" --quiet -o "$name.png") ||
+    { echo "FAIL: the single run of the $name failed"; return 1; }
+  if ! cmp -s "$single/$name.png" "$dir/$name.png"; then
+    echo "FAIL: the joined $name differs from one run's"
+    ok=1
+  fi
+  if [ -e "$dir/$name.bands" ]; then
+    echo "FAIL: the bands were left after the join: $(ls "$dir/$name.bands" | head -3 | tr '\n' ' ')"
+    ok=1
+  fi
+  [ $ok -eq 0 ] && echo "the $count bands of the $name and their join wrote one run's $name, byte for byte"
+  return $ok
+}
+
+banded poster "$POSTER" render 5 --size 300x227 --coloring circle --iterations 150 --palette d || status=1
+[ -n "$ATLAS" ] || exit $status
+banded atlas "$ATLAS" atlas 4 --size 96x80 --transient 200 --measure 300 --show lyapunov || status=1
 exit $status
