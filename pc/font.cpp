@@ -203,8 +203,16 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
 std::string defaultFont16Path() { return "/fonts/default8x16.psf"; }
 std::string defaultFont8Path() { return "/fonts/default8x9.psf"; }
 #else
-std::string defaultFont16Path() { return "/usr/share/consolefonts/default8x16.psf.gz"; }
-std::string defaultFont8Path() { return "/usr/share/consolefonts/default8x9.psf.gz"; }
+// console-data's fonts where that package is installed (a build from
+// source), else the copies the zorpinex package carries, so that installing
+// it asks nothing: console-data asks for a keymap.
+static std::string installedFont(const char* name) {
+  const std::string consoleData = std::string("/usr/share/consolefonts/") + name;
+  const std::string own = std::string("/usr/share/zorpinex/fonts/") + name;
+  return ::access(consoleData.c_str(), F_OK) != 0 && ::access(own.c_str(), F_OK) == 0 ? own : consoleData;
+}
+std::string defaultFont16Path() { return installedFont("default8x16.psf.gz"); }
+std::string defaultFont8Path() { return installedFont("default8x9.psf.gz"); }
 #endif
 
 std::string loadRomFonts(const std::string& path16, const std::string& path8, RomFonts& fonts) {
