@@ -104,9 +104,23 @@ std::string windowStatePath() {
 std::optional<WindowState> loadWindowState(const std::string& path, std::string& problem) {
   problem.clear();
   if (path.empty()) return std::nullopt;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  // Non-blocking, and only a file: a named pipe in its place would hold
+  // the start-up until someone wrote to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno != ENOENT) problem = errnoText(path);
+    return std::nullopt;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    problem = path + ": not a regular file";
+    return std::nullopt;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    problem = errnoText(path);
+    ::close(fd);
     return std::nullopt;
   }
   std::string text;

@@ -2,12 +2,14 @@
 // whole or not at all.
 #include "host/sdl/windowstate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +146,27 @@ TEST_F(WindowStateFile, UnwritablePlacesAreOneLine) {
   EXPECT_EQ(err.find('\n'), std::string::npos);
   std::string problem;
   EXPECT_FALSE(host::loadWindowState(dir_.string(), problem));  // a folder, not a file
-  EXPECT_NE(problem, "");
+  EXPECT_EQ(problem, dir_.string() + ": not a regular file");
+}
+
+// A named pipe where the file belongs is passed over at once, as a corrupt
+// file is; if the read does wait, the pipe is opened from this end to free it.
+TEST_F(WindowStateFile, ANamedPipeIsNoFileAndHoldsNothing) {
+  const std::string path = (dir_ / "window").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto load = std::async(std::launch::async, [&path] {
+    std::string problem;
+    const bool got = host::loadWindowState(path, problem).has_value();
+    return std::make_pair(got, problem);
+  });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    ADD_FAILURE() << "reading the remembered window waited for a writer";
+  }
+  const auto [got, problem] = load.get();
+  EXPECT_FALSE(got);
+  EXPECT_EQ(problem, path + ": not a regular file");
 }
 
 }  // namespace
