@@ -41,6 +41,20 @@ std::string errnoText(const std::string& what) { return what + ": " + std::strer
 
 }  // namespace
 
+WindowState fitFrame(const WindowState& s, const DesktopArea& area, const FrameSizes& frame) {
+  WindowState fit = s;
+  const int aroundW = frame.left + frame.right, aroundH = frame.top + frame.bottom;
+  if (s.w + aroundW > area.w) {
+    fit.w = std::max(kMinWindowW, area.w - aroundW);
+    fit.x = area.x;
+  }
+  if (s.h + aroundH > area.h) {
+    fit.h = std::max(kMinWindowH, area.h - aroundH);
+    fit.y = area.y;
+  }
+  return fit;
+}
+
 std::string formatWindowState(const WindowState& s) {
   std::ostringstream o;
   o << "# zorpinex: the window as it was left, read at the next start\n"

@@ -56,6 +56,31 @@ TEST(WindowState, CorruptFilesSayWhere) {
   }
 }
 
+// The frame (1 px borders, a 20 px title bar) fits the area as well as the
+// contents; an axis that fits keeps its place, even partly off the area.
+TEST(WindowState, ARememberedWindowFitsWithItsFrame) {
+  const host::FrameSizes frame{1, 1, 20, 1};
+  const host::DesktopArea desk{0, 0, 1920, 1080}, panelled{0, 30, 1920, 1050};
+  const struct {
+    WindowState in;
+    host::DesktopArea area;
+    WindowState out;
+  } cases[] = {
+      {{100, 50, 800, 600, false}, desk, {100, 50, 800, 600, false}},
+      {{1500, 900, 800, 600, false}, desk, {1500, 900, 800, 600, false}},
+      {{0, 0, 1920, 1080, false}, desk, {0, 0, 1918, 1059, false}},
+      {{0, 0, 1918, 1059, false}, desk, {0, 0, 1918, 1059, false}},
+      {{300, 200, 3000, 1000, true}, desk, {0, 200, 1918, 1000, true}},
+      {{300, 200, 1000, 2000, false}, panelled, {300, 30, 1000, 1029, false}},
+      {{10, 10, 400, 300, false}, {0, 0, 200, 100}, {0, 0, host::kMinWindowW, host::kMinWindowH, false}},
+  };
+  for (const auto& c : cases) {
+    const WindowState got = host::fitFrame(c.in, c.area, frame);
+    EXPECT_EQ(got, c.out) << host::formatWindowState(c.in) << "gives\n" << host::formatWindowState(got);
+  }
+  EXPECT_EQ(host::fitFrame({0, 0, 1920, 1080, false}, desk, {}), (WindowState{0, 0, 1920, 1080, false}));
+}
+
 TEST(WindowState, PathFromTheEnvironment) {
   const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
   const char* oldHome = std::getenv("HOME");
