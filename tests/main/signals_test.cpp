@@ -47,4 +47,48 @@ TEST(StopSignals, ASignalDuringStartUpEndsTheRunAsAQuitDoes) {
   }
 }
 
+// After the quit the text screen goes to standard output; a reader that is
+// slow to take it holds the write up, and a stop signal then is still only
+// a request: the write goes on and the run ends as it would have.
+TEST(StopSignals, ASignalWhileTheTextScreenIsWrittenChangesNothing) {
+  const std::string dir = zxtest::makeScratchDir();
+  std::ofstream(dir + "/k") << "x x <Esc>";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int size = fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(size, 0);
+  const std::string filler(size_t(size), '.');  // the pipe is full before the program writes
+  ASSERT_EQ(write(fds[1], filler.data(), filler.size()), ssize_t(filler.size()));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(fds[1], 1) < 0 || !freopen("err.txt", "w", stderr)) _exit(127);
+    close(fds[0]);
+    close(fds[1]);
+    execl(ZX_BINARY, ZX_BINARY, "--headless", "--keys", "k", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  close(fds[1]);
+  // The program is held in its write to the pipe.
+  bool held = false;
+  for (int i = 0; i < 2000 && !held; ++i) {
+    // (pipe_write, or anon_pipe_write on newer kernels)
+    held = zxtest::readFile("/proc/" + std::to_string(pid) + "/wchan").find("pipe_write") != std::string::npos;
+    if (!held) usleep(5000);
+  }
+  EXPECT_TRUE(held) << "the program never waited in its write";
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  usleep(50000);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  close(fds[0]);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0);
+  EXPECT_EQ(out.compare(0, filler.size(), filler), 0);
+  EXPECT_EQ(out.size() < filler.size() ? "" : out.substr(filler.size()), zxtest::kFarewell);
+  EXPECT_EQ(zxtest::readFile(dir + "/err.txt"), "");
+}
+
 }  // namespace
