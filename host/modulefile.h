@@ -16,7 +16,7 @@ namespace host {
 // by someone other than root and owner (a sticky folder, as /tmp, only
 // lets each its own entries, and is fine); the file is not a regular one
 // (a named pipe would hold the load forever); or it is an ELF file that
-// lacks part of what its headers name ("damaged"). Whether the file is a
+// lacks some of what its headers name ("damaged"). Whether the file is a
 // shared object at all is left to the loader, which says it best.
 std::string checkModuleFile(const std::string& path, uid_t owner);
 

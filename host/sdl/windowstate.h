@@ -23,7 +23,7 @@ constexpr int kMaxWindowSide = 16384;
 struct FrameSizes {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
-// A part of the desktop: the one windows are placed in, without panels.
+// The stretch of the desktop that windows are placed in, without panels.
 struct DesktopArea {
   int x = 0, y = 0, w = 0, h = 0;
 };
