@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // From here on a stop signal is a request, even one that arrives while the
+  // fonts load or the window opens: it is let in when the run begins.
+  host::catchStopSignals();
+
   // Everything the host needs is checked before the program starts, so a
   // bad setting never leaves anything half done.
   host::KeyScript script;
@@ -95,13 +99,14 @@ int main(int argc, char** argv) {
   program.renderthreads = opt.threads;
   int status;
   if (opt.headless) {
-    host::StopSignals stop;
     host::HeadlessHost backend(std::move(script), log);
+    host::releaseStopSignals();
     status = host::runProgram(*machine, backend, opt.programArgs, program);
   } else {
     std::string err;
     auto window = host::openWindow(opt, *machine, err);
     if (!window) return hostError(err);
+    host::releaseStopSignals();
     status = host::runProgram(*machine, window->host(), opt.programArgs, program);
   }
   if (log && std::fclose(log) != 0) return hostError("cannot write log " + opt.logFile);
