@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/render.h"
+#include "cli/tiles/tilescommand.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   host::prepareProcess();
   // Pictures from the command line need neither the virtual PC nor a back end.
   if (argc >= 2 && std::string(argv[1]) == "render") return zx::cli::rendermain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "tiles") return zx::tiles::tilesmain(argc - 1, argv + 1);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;
