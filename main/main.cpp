@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/render.h"
+#include "cli/serve/servecommand.h"
 #include "cli/tiles/tilescommand.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   // Pictures from the command line need neither the virtual PC nor a back end.
   if (argc >= 2 && std::string(argv[1]) == "render") return zx::cli::rendermain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "tiles") return zx::tiles::tilesmain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "serve") return zx::serve::servemain(argc - 1, argv + 1, false);
+  if (argc >= 2 && std::string(argv[1]) == "explore") return zx::serve::servemain(argc - 1, argv + 1, true);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;
