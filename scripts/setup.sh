@@ -4,7 +4,7 @@
 # everything is already there.
 set -e
 PACKAGES="${*:-g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
-libpng-dev zlib1g-dev libgif-dev console-data xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
+libpng-dev zlib1g-dev libgif-dev libcpp-httplib-dev wrk console-data xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
 libx11-dev libxss-dev libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \
 desktop-file-utils man-db dpkg-dev file \
 slurm-wlm munge \

@@ -259,6 +259,9 @@ struct TileServer::Impl {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Headers and body go in separate writes: without this the body waits
+    // for the client's delayed acknowledgement, some 40 ms a tile.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100);
     http.set_keep_alive_timeout(5);
     http.set_read_timeout(3, 0);
