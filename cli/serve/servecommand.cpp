@@ -41,8 +41,10 @@ const char kServeHelp[] =
     "                     a tile of the atlas, each cell coloured by its zone\n"
     "  GET /, /explore    the page's files from --root\n"
     "  GET /status        tiles computed, dropped and refused, as JSON\n"
-    "\n"
-    "  --port N           0 to 65535 (default 8017; 0: any free port)\n"
+    "\n";
+
+const char kOptionsHelp[] =
+    "  --port N           0 to 65535 (default 8017; explore: 0, any free port)\n"
     "  --listen ADDR      the address to listen on (default 127.0.0.1, this\n"
     "                     machine only); any other lets others reach the server\n"
     "  --root DIR         the page's folder (default: build-web/page of the source\n"
@@ -58,9 +60,11 @@ const char kServeHelp[] =
 
 const char kExploreHelp[] =
     "usage: zorpinex explore [options]\n"
-    "Starts the tile server (zorpinex serve) on a free port of 127.0.0.1 and opens\n"
+    "Starts the tile server (zorpinex serve) on a free port of 127.0.0.1 (or of\n"
+    "--listen ADDR) and opens\n"
     "http://127.0.0.1:PORT/explore in the browser with xdg-open (without it, prints\n"
-    "the address). Takes the options of zorpinex serve; SIGINT (Ctrl-C) stops it.\n";
+    "the address). SIGINT (Ctrl-C) stops it.\n"
+    "\n";
 
 struct Options {
   ServeSettings settings;
@@ -174,7 +178,7 @@ int servemain(int argc, char** argv, bool explore) {
   }
   if (o.help) {
     std::fputs(explore ? kExploreHelp : kServeHelp, stdout);
-    if (explore) std::fputs(kServeHelp + std::strlen("usage: zorpinex serve [options]\n"), stdout);
+    std::fputs(kOptionsHelp, stdout);
     return 0;
   }
 

@@ -60,7 +60,13 @@ const char kHelp[] =
     "Files appear only when complete. Exit status: 0 done, 1 a write failed, 2 bad\n"
     "input (nothing is written).\n";
 
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex tiles: %s\n", line.c_str()); }
+// The progress line is drawn without its line break until the end.
+bool g_lineopen = false;
+
+void say(const std::string& line) {
+  std::fprintf(stderr, "%szorpinex tiles: %s\n", g_lineopen ? "\n" : "", line.c_str());
+  g_lineopen = false;
+}
 
 struct Options {
   View view;
@@ -220,13 +226,13 @@ int run(int argc, char** argv) {
     if (s != render::Status::done) writefailed("cannot compute " + path + ": " + render::describe(s));
     out.finish();
     if (progress) {
-      cli::setlineopen(true);
+      cli::setlineopen(g_lineopen = true);
       std::fprintf(stderr, "\rzorpinex tiles: %zu of %zu tiles", ++done, todo.size());
     }
   }
   if (progress) {
     std::fputs("\n", stderr);
-    cli::setlineopen(false);
+    cli::setlineopen(g_lineopen = false);
   }
   return 0;
 }
@@ -237,7 +243,7 @@ int tilesmain(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const Failure& f) {
-    if (f.status == cli::kStatusWriteFailed) cli::setlineopen(false);
+    cli::setlineopen(false);
     say(f.message);
     return f.status;
   } catch (const std::bad_alloc&) {
