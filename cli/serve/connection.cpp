@@ -30,8 +30,8 @@ std::string addressof(const sockaddr_storage& a) {
 
 int connectionsocket(int localport, const std::string& remoteaddr, int remoteport) {
   DIR* d = opendir("/proc/self/fd");
-  if (!d) return -1;
-  int found = -1;
+  if (!d) return kUnknown;
+  int found = kGone;
   while (dirent* e = readdir(d)) {
     char* end = nullptr;
     const long fd = std::strtol(e->d_name, &end, 10);

@@ -8,7 +8,9 @@
 namespace zx::serve {
 
 // The descriptor of the connection local port <- remote address:port, or
-// -1 when there is none (the client has gone and the socket is closed).
+// kGone when there is none (the client has gone and the socket is closed),
+// or kUnknown when the process's descriptors cannot be listed.
+constexpr int kGone = -1, kUnknown = -2;
 int connectionsocket(int localport, const std::string& remoteaddr, int remoteport);
 
 // False once the peer has closed or reset the connection. A request sent

@@ -189,7 +189,9 @@ struct TileServer::Impl {
     // Nobody waits for a tile whose client has gone: it is not computed,
     // and one that goes while it is computed stops it.
     const int fd = connectionsocket(req.local_port, req.remote_addr, req.remote_port);
-    if (stopping || fd < 0 || !stillconnected(fd)) {
+    // Without the descriptors to look at, every client counts as waiting.
+    const bool watched = fd != kUnknown;
+    if (stopping || fd == kGone || (watched && !stillconnected(fd))) {
       count(&ServeCounts::dropped);
       return text(res, 503, "the client has gone");
     }
@@ -200,7 +202,7 @@ struct TileServer::Impl {
     rs.stop = [&] {
       if (stopping) return true;
       const auto now = std::chrono::steady_clock::now();
-      if (now - last < std::chrono::milliseconds(5)) return false;
+      if (!watched || now - last < std::chrono::milliseconds(5)) return false;
       last = now;
       gone = !stillconnected(fd);
       return gone;
