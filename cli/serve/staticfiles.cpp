@@ -26,14 +26,14 @@ std::string staticfile(const std::string& root, std::string_view path) {
   if (path == "/") rel = "index.html";
   else if (path == "/explore" || path == "/explore/") rel = "explore.html";
   else rel = std::string(path.substr(1));
-  // Each part a plain name: no climbing, no hidden files, nothing odd.
+  // Each name on the way a plain one: no climbing, no hidden files, nothing odd.
   size_t start = 0;
   while (start <= rel.size()) {
     const size_t slash = rel.find('/', start);
-    const std::string_view part = std::string_view(rel).substr(start, slash == std::string::npos ? std::string::npos
+    const std::string_view name = std::string_view(rel).substr(start, slash == std::string::npos ? std::string::npos
                                                                                                  : slash - start);
-    if (part.empty() || part[0] == '.') return "";
-    for (char c : part)
+    if (name.empty() || name[0] == '.') return "";
+    for (char c : name)
       if (c == '\\' || (unsigned char)c < 0x20 || c == 0x7f) return "";
     if (slash == std::string::npos) break;
     start = slash + 1;

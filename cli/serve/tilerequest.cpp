@@ -17,12 +17,12 @@ int hexdigit(char c) {
   return -1;
 }
 
-// The next part of a path up to '/', or to the end.
-std::string_view nextpart(std::string_view& path) {
+// The path up to the next '/', or to the end, taken off it.
+std::string_view nextname(std::string_view& path) {
   const auto slash = path.find('/');
-  const std::string_view part = path.substr(0, slash);
+  const std::string_view name = path.substr(0, slash);
   path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  return part;
+  return name;
 }
 
 bool number(std::string_view s, long long& v) {
@@ -61,7 +61,7 @@ std::string readtilerequest(std::string_view target, TileRequest& r) {
   std::string_view path = target.substr(0, q), query = q == std::string_view::npos ? "" : target.substr(q + 1);
   if (!istilepath(path)) return "not a tile";
   path.remove_prefix(kPrefix.size());
-  const std::string_view plane = nextpart(path), z = nextpart(path), x = nextpart(path);
+  const std::string_view plane = nextname(path), z = nextname(path), x = nextname(path);
   std::string_view y = path;
   if (y.find('/') != std::string_view::npos || y.size() < 5 || y.substr(y.size() - 4) != ".png")
     return "a tile is /tile/PLANE/Z/X/Y.png";

@@ -11,7 +11,7 @@ namespace {
 long long across(int z) { return 1LL << z; }
 
 // The side of one tile: an exact power-of-two fraction of the root's.
-double part(double side, int z) { return std::ldexp(side, -z); }
+double tileside(double side, int z) { return std::ldexp(side, -z); }
 
 double furthest(double a, double b) { return std::fmax(std::fabs(a), std::fabs(b)); }
 
@@ -32,8 +32,8 @@ std::string checkindex(const TileIndex& t) {
 Rect tilerect(const Rect& root, const TileIndex& t) {
   const long long n = across(t.z);
   Rect r;
-  r.width = part(root.width, t.z);
-  r.height = part(root.height, t.z);
+  r.width = tileside(root.width, t.z);
+  r.height = tileside(root.height, t.z);
   r.left = root.left + double(t.x) * r.width;
   // y counts from the top; the rectangle's edge is its bottom.
   r.bottom = root.bottom + double(n - 1 - t.y) * r.height;
@@ -41,11 +41,11 @@ Rect tilerect(const Rect& root, const TileIndex& t) {
 }
 
 double tileright(const Rect& root, const TileIndex& t) {
-  return root.left + double(t.x + 1) * part(root.width, t.z);
+  return root.left + double(t.x + 1) * tileside(root.width, t.z);
 }
 
 double tiletop(const Rect& root, const TileIndex& t) {
-  return root.bottom + double(across(t.z) - t.y) * part(root.height, t.z);
+  return root.bottom + double(across(t.z) - t.y) * tileside(root.height, t.z);
 }
 
 std::string checkdigits(const Rect& tile, int z) {

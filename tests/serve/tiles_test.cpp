@@ -65,14 +65,14 @@ TEST(TilesCommandTest, AnAtlasTileIsTheAtlasOfItsRegionByZone) {
   const auto png = zxtest::readIndexedPng(tile(dir, "atlas", 1, 1, 0));
   ASSERT_TRUE(png.ok);
   ASSERT_EQ(png.width, 256);
-  zx::atlas::AtlasSpec spec;
-  spec.hmin = 0.625, spec.hmax = 1, spec.pmin = 0.75, spec.pmax = 1.5;
-  spec.width = spec.height = 256;
-  spec.starts = zx::atlas::defaultstarts();
+  zx::atlas::AtlasSpec region;
+  region.hmin = 0.625, region.hmax = 1, region.pmin = 0.75, region.pmax = 1.5;
+  region.width = region.height = 256;
+  region.starts = zx::atlas::defaultstarts();
   zx::render::RenderSettings rs;
   rs.threads = 8;
   std::vector<uint8_t> zones;
-  zx::atlas::renderatlas(spec, rs, [&](const zx::atlas::Cell* row) {
+  zx::atlas::renderatlas(region, rs, [&](const zx::atlas::Cell* row) {
     for (int i = 0; i < 256; ++i) zones.push_back(row[i].zone);
   });
   EXPECT_EQ(png.pixels, zones);
@@ -83,22 +83,22 @@ TEST(TilesCommandTest, AnAtlasTileIsTheAtlasOfItsRegionByZone) {
 }
 
 TEST(TilesCommandTest, ShardsMakeTheWholePyramid) {
-  const std::string whole = makeScratchDir(), parts = makeScratchDir();
+  const std::string whole = makeScratchDir(), shards = makeScratchDir();
   const std::vector<std::string> view = {"--xcorner", "1", "--xside", "2", "--iterations", "64", "--depth", "3",
                                          "-o", "pyr"};
   ASSERT_EQ(run(whole, tilesargs(view)).status, 0);
   auto shard = view;
   shard.insert(shard.end(), {"--shard", "0/2"});
-  ASSERT_EQ(run(parts, tilesargs(shard)).status, 0);
-  const auto half = filesunder(parts + "/pyr");
+  ASSERT_EQ(run(shards, tilesargs(shard)).status, 0);
+  const auto half = filesunder(shards + "/pyr");
   EXPECT_EQ(half.size(), size_t(1 + 43));  // view.json and every other of 85 tiles
   shard.back() = "1/2";
-  const auto second = run(parts, tilesargs(shard));
+  const auto second = run(shards, tilesargs(shard));
   ASSERT_EQ(second.status, 0) << second.err;
   const auto files = filesunder(whole + "/pyr");
-  ASSERT_EQ(filesunder(parts + "/pyr"), files);
+  ASSERT_EQ(filesunder(shards + "/pyr"), files);
   for (const auto& f : files)
-    EXPECT_EQ(readFile(parts + "/pyr/" + f), readFile(whole + "/pyr/" + f)) << f;
+    EXPECT_EQ(readFile(shards + "/pyr/" + f), readFile(whole + "/pyr/" + f)) << f;
 }
 
 TEST(TilesCommandTest, ExistingTilesAreKeptSkippedOrReplacedAsTold) {

@@ -1,4 +1,4 @@
-// The server's parts on their own: the tile cache's bound and order, and
+// The server's pieces on their own: the tile cache's bound and order, and
 // reading a tile's address.
 #include <gtest/gtest.h>
 
