@@ -6,6 +6,8 @@
 #include "cli/orbits.h"
 #include "cli/join.h"
 #include "cli/render.h"
+#include "cli/serve/servecommand.h"
+#include "cli/tiles/tilescommand.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "atlas") return zx::cli::atlasmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "orbits") return zx::cli::orbitsmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "join") return zx::cli::joinmain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "tiles") return zx::tiles::tilesmain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "serve") return zx::serve::servemain(argc - 1, argv + 1, false);
+  if (argc >= 2 && std::string(argv[1]) == "explore") return zx::serve::servemain(argc - 1, argv + 1, true);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;

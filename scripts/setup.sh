@@ -10,11 +10,11 @@
 #   scripts/setup.sh web    the web page: emscripten, node, the fonts
 #   scripts/setup.sh PACKAGE...   the packages named
 set -e
-RUN="g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libx11-dev libxss-dev console-data"
+RUN="g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libx11-dev libxss-dev libcpp-httplib-dev console-data"
 WEB="emscripten nodejs cmake make console-data"
 TEST="$RUN libgtest-dev libbenchmark-dev libgif-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
 libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \
-desktop-file-utils man-db dpkg-dev file python3-numpy unzip \
+desktop-file-utils man-db dpkg-dev file python3-numpy unzip wrk \
 slurm-wlm munge \
 emscripten nodejs chromium"
 # The package's review: lintian, hardening-check (devscripts), appstreamcli.

@@ -238,8 +238,16 @@ TEST(JoinTest, AWidePictureIsJoinedInMemoryByItsWidth) {
   const auto r = join(dir, with({"-o", "joined.png", "--quiet"}, names));
   ASSERT_EQ(r.status, 0) << r.err;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // 48 MB of pixels, of which the join holds a row.
-  EXPECT_LT(r.maxRssKb, 8 * 1024);
+  // 48 MB of pixels, of which the join holds a row: against the join of a
+  // picture a hundredth as wide (the program's own libraries, whatever they
+  // take, are in both), it takes no more than a few rows' worth.
+  const std::vector<std::string> narrow = {"--size", "480x1000", "--iterations", "8", "--threads", "2", "--quiet"};
+  const std::string small = zxtest::makeScratchDir();
+  const auto few = renderbands(small, narrow, 4, "band-%d.png");
+  const auto base = join(small, with({"-o", "joined.png", "--quiet"}, few));
+  ASSERT_EQ(base.status, 0) << base.err;
+  EXPECT_LT(r.maxRssKb - base.maxRssKb, 4 * 1024) << r.maxRssKb << " KB against " << base.maxRssKb << " KB";
+  for (const auto& n : entries(small)) std::remove((small + "/" + n).c_str());
 #endif
   EXPECT_TRUE(readFile(dir + "/joined.png") == readFile(dir + "/whole.png"));
   for (const auto& n : entries(dir)) std::remove((dir + "/" + n).c_str());
