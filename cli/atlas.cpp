@@ -13,7 +13,6 @@
 #include "cli/atlasoptions.h"
 #include "cli/atlasoverlay.h"
 #include "cli/atlasparams.h"
-#include "cli/atlasprogress.h"
 #include "cli/bandfile.h"
 #include "cli/command.h"
 #include "cli/failure.h"
@@ -21,6 +20,7 @@
 #include "cli/outfile.h"
 #include "cli/paths.h"
 #include "cli/pngfile.h"
+#include "cli/progress.h"
 #include "cli/scratch.h"
 #include "cli/sweep.h"
 #include "cli/textfile.h"
@@ -169,7 +169,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
 
   render::RenderSettings settings;
   settings.threads = threadcount(o.threads);
-  AtlasProgress progress(!o.quiet && ::isatty(2), (long long)p.width * rows);
+  Progress progress(!o.quiet && ::isatty(2), Counting::cells, (long long)p.width * rows);
   const render::Outcome done = atlas::renderatlas(desc, settings, put, [&](long long n) { progress.add(n); },
                                                   render::kBandBytes, range);
   if (done.status != render::Status::done)

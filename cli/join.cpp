@@ -199,7 +199,7 @@ int run(int argc, char** argv) {
   installsignalcleanup();
   OutFile out(o.output, o.force);
   PngWriter png(out.stream(), o.output, first.width, first.height, palette, first.text);
-  Progress progress(!o.quiet && ::isatty(2), (long long)first.width * first.height, first.bands, stderr, "band");
+  Progress progress(!o.quiet && ::isatty(2), Counting::bands, (long long)first.width * first.height, first.bands);
   std::vector<uint8_t> row(size_t(first.width));
   for (const Band& b : bands) {
     progress.frame(b.k, b.k + 1);

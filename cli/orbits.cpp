@@ -101,7 +101,7 @@ int run(int argc, char** argv) {
                                       });
   }
 
-  Progress progress(!o.quiet && ::isatty(2), (long long)o.width * setup.bins, 1);
+  Progress progress(!o.quiet && ::isatty(2), Counting::frames, (long long)o.width * setup.bins, 1);
   progress.frame(0, 1);
   long long escaped = 0, outside = 0;
   OrbitBand band;

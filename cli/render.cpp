@@ -218,7 +218,7 @@ int run(int argc, char** argv) {
       (long long)fixed.width * (banded ? bandrange(shard, shards, fixed.height).count : fixed.height);
   long long total = 0;
   for (const auto& j : todo) total += perframe * (long long)(o.cycleanimation ? 1 : j.frames.size());
-  Progress progress(!o.quiet && ::isatty(2), total, int(rendered.size()));
+  Progress progress(!o.quiet && ::isatty(2), Counting::frames, total, int(rendered.size()));
   int index = 0;
   for (const auto& j : todo) {
     if (format == Format::png) {
