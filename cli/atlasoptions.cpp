@@ -77,21 +77,16 @@ const OptionEntry kOptions[] = {
      "  --data FILE.npz    the cells as NumPy arrays, row 0 at the top: zone,\n"
      "                     lyapunov, rotation, period, escape, multiplier, fate\n"
      "                     (rows x columns x starts), h and p\n"},
-    {{"--force"}, Takes::nothing,
-     "  --force            replaces existing files (default: never)\n"},
+    kForceOption,
     {{"--skip-existing"}, Takes::nothing,
      "  --skip-existing    leaves files that exist, writes the rest\n"},
     {{"--shard"}, Takes::value,
      "  --shard K/N        band K of N of the rows, 0 <= K < N <= the height, from\n"
      "                     the top (rows K*H/N to (K+1)*H/N, rounded down); a %d in\n"
      "                     -o takes K; zorpinex join puts the bands together\n"},
-    {{"--threads"}, Takes::value,
-     "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
-    {{"--quiet"}, Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {{"--help"}, Takes::nothing,
-     "  --help             this text\n"},
+    kThreadsOption,
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Memory is bounded by the width, never by the area: the cells are computed\n"

@@ -89,8 +89,7 @@ const OptionEntry kOptions[] = {
      "                     .gif: as the program saves it. With several frames a\n"
      "                     name with %d or %04d (%% is a percent sign) writes\n"
      "                     numbered files; a .gif name without one, an animated GIF\n"},
-    {{"--force"}, Takes::nothing,
-     "  --force            replaces existing files (default: never)\n"},
+    kForceOption,
     {{"--skip-existing"}, Takes::nothing,
      "  --skip-existing    leaves frames whose file exists, renders the rest\n"},
     {{"--first"}, Takes::value,
@@ -104,13 +103,9 @@ const OptionEntry kOptions[] = {
      "                     (default 0/1: all); of one picture, band K of N bands\n"
      "                     of its rows, a PNG that zorpinex join puts together\n"
      "                     with the others (N up to the height; a %d in -o takes K)\n"},
-    {{"--threads"}, Takes::value,
-     "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
-    {{"--quiet"}, Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {{"--help"}, Takes::nothing,
-     "  --help             this text\n"},
+    kThreadsOption,
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Files appear only when complete. Exit status: 0 done, 1 a write failed (no\n"

@@ -20,6 +20,16 @@ struct OptionEntry {
   const char* help;
 };
 
+// The entries that read the same in every command that has them.
+inline constexpr OptionEntry kForceOption = {
+    {"--force"}, Takes::nothing, "  --force            replaces existing files (default: never)\n"};
+inline constexpr OptionEntry kThreadsOption = {
+    {"--threads"}, Takes::value, "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"};
+inline constexpr OptionEntry kQuietOption = {{"--quiet"}, Takes::nothing,
+                                             "  --quiet            no progress line (drawn only when standard error is a\n"
+                                             "                     terminal)\n"};
+inline constexpr OptionEntry kHelpOption = {{"--help"}, Takes::nothing, "  --help             this text\n"};
+
 // What the command makes of one option as given: name ("--size", "-o") and
 // value ("" for an option that takes none). Returns "" or the error line.
 using OptionTaker = std::function<std::string(const std::string& name, const std::string& value)>;

@@ -57,14 +57,12 @@ const OptionEntry kOptions[] = {
      "  --data FILE.npz    numpy arrays: h and p (W values each, the parameters of\n"
      "                     each column) and value (W x M, the shown value of each\n"
      "                     kept point, NaN from an escape on), all float64\n"},
-    {{"--force"}, Takes::nothing, "  --force            replaces existing files (default: never)\n"},
+    kForceOption,
     {{"--threads"}, Takes::value,
      "  --threads N        worker threads, 0 to 1024 (default 0: one per core); the\n"
      "                     files are the same for every N\n"},
-    {{"--quiet"}, Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {{"--help"}, Takes::nothing, "  --help             this text\n"},
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Files appear only when complete. Exit status: 0 done, 1 a write failed (no\n"
