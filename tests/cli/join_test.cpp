@@ -157,11 +157,7 @@ TEST(JoinTest, BandsThatAreNotOnePictureAreRefusedInOneLine) {
     ASSERT_EQ(readFile(dir + "/same.png"), readFile(dir + "/a-1.png"));
     std::remove((dir + "/same.png").c_str());
   }
-  const auto before = entries(dir);
-  const struct {
-    std::vector<std::string> args;
-    const char* says;
-  } cases[] = {
+  expectbadinput("join", dir, {
       {{"-o", "j.png", "a-0.png", "a-2.png"}, "band 1/3 is missing"},
       {{"-o", "j.png", "a-2.png"}, "bands 0/3 and 1/3 are missing"},
       {{"-o", "j.png", "c-3.png"}, "bands 0/4, 1/4 and 2/4 are missing"},
@@ -185,16 +181,7 @@ TEST(JoinTest, BandsThatAreNotOnePictureAreRefusedInOneLine) {
       {{"-o"}, "-o needs a value"},
       {with({"--bogus", "-o", "j.png"}, a), "unknown option --bogus"},
       {with({"--quiet=1", "-o", "j.png"}, a), "--quiet takes no value"},
-  };
-  for (const auto& c : cases) {
-    auto r = join(dir, c.args);
-    EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_EQ(r.err.rfind("zorpinex join: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(entries(dir), before) << c.says;
-  }
+  });
   EXPECT_EQ(readFile(dir + "/taken.png"), "mine");
 }
 
@@ -263,10 +250,8 @@ TEST(JoinTest, HelpAndProgressTellTheTruth) {
   // On a terminal, one line redrawn in place, by band, ended once.
   const std::string dir = zxtest::makeScratchDir();
   const auto names = renderbands(dir, kPicture, 3, "band-%d.png");
-  const std::string cmd = "cd '" + dir + "' && script -qec \"'" + ZX_BINARY +
-                          "' join -o joined.png band-2.png band-0.png band-1.png\" /dev/null";
   int st = 0;
-  const std::string seen = shell(cmd, st);
+  const std::string seen = onterminal(dir, "join -o joined.png band-2.png band-0.png band-1.png", st);
   if (WIFEXITED(st) && WEXITSTATUS(st) == 127) GTEST_SKIP() << "no script(1) to give the run a terminal";
   EXPECT_EQ(st, 0) << seen;
   EXPECT_EQ(seen.rfind("\rband 0 (1/3)", 0), 0u) << seen;
