@@ -22,7 +22,7 @@
 #include "cli/serve/staticfiles.h"
 #include "cli/serve/tilecache.h"
 #include "cli/serve/tilerequest.h"
-#include "cli/tiles/cores.h"
+#include "cli/threadcount.h"
 #include "cli/tiles/tile.h"
 
 namespace zx::serve {
@@ -196,7 +196,7 @@ struct TileServer::Impl {
       return text(res, 503, "the client has gone");
     }
     render::RenderSettings rs;
-    rs.threads = tiles::threadcount(settings.threads);
+    rs.threads = cli::threadcount(settings.threads);
     auto last = std::chrono::steady_clock::now();
     bool gone = false;
     rs.stop = [&] {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/pngfile.h"
-#include "cli/tiles/zonecolours.h"
+#include "cli/atlascolours.h"
 #include "display/cycling.h"
 
 namespace zx::tiles {
@@ -78,10 +78,12 @@ render::Status writetile(FILE* f, const std::string& name, const View& v, const 
     return o.status;
   }
   const atlas::AtlasSpec a = tileatlas(v, t);
-  cli::PngWriter png(f, name, a.width, a.height, zonecolours(), atlastext(a));
+  // The atlas command's colours of its zones.
+  cli::PngWriter png(f, name, a.width, a.height, cli::atlaspalette(cli::AtlasShow::zones, a.maxperiod, false),
+                     atlastext(a));
   std::vector<uint8_t> zones(size_t(a.width));
   const render::Outcome o = atlas::renderatlas(a, settings, [&](const atlas::Cell* row) {
-    for (size_t i = 0; i < zones.size(); ++i) zones[i] = row[i].zone;
+    for (size_t i = 0; i < zones.size(); ++i) zones[i] = cli::atlasindex(cli::AtlasShow::zones, row[i]);
     png.row(zones.data());
   });
   if (o.status == render::Status::done) png.finish();

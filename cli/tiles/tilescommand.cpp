@@ -13,7 +13,7 @@
 
 #include "cli/failure.h"
 #include "cli/outfile.h"
-#include "cli/tiles/cores.h"
+#include "cli/threadcount.h"
 #include "cli/tiles/tile.h"
 #include "cli/tiles/viewjson.h"
 #include "params/decimal.h"
@@ -215,7 +215,7 @@ int run(int argc, char** argv) {
   cli::installsignalcleanup();
   if (!jsonthere || o.force) writetext(jsonpath, json);
   render::RenderSettings settings;
-  settings.threads = threadcount(o.threads);
+  settings.threads = cli::threadcount(o.threads);
   const bool progress = !o.quiet && ::isatty(2);
   size_t done = 0;
   for (const TileIndex& t : todo) {
