@@ -194,10 +194,9 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
     } else if (name == "-o") {
       if (value.empty()) return name + " needs a file name";
       o.output = value;
-    } else if (name == "--params") {
-      o.params = value;
-    } else if (name == "--from") {
-      o.from = value;
+    } else if (name == "--params" || name == "--from") {
+      if (value.empty()) return name + " needs a file name";
+      (name == "--params" ? o.params : o.from) = value;
     } else if (name == "--write-params") {
       if (value.empty()) return name + " needs a file name";
       o.writeparams = value;

@@ -6,11 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "cli/bandfile.h"
@@ -23,13 +21,15 @@
 #include "cli/pngfile.h"
 #include "cli/progress.h"
 #include "cli/gifout.h"
+#include "cli/inputfile.h"
+#include "cli/quote.h"
 #include "display/cycling.h"
 
 namespace zx::cli {
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex render: %s\n", line.c_str()); }
+void say(const std::string& line) { std::fprintf(stderr, "zorpinex render: %s\n", printable(line).c_str()); }
 
 std::string lowercase(std::string s) {
   for (char& c : s)
@@ -37,38 +37,36 @@ std::string lowercase(std::string s) {
   return s;
 }
 
-std::string readtext(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) badinput("cannot read " + path);
-  return ss.str();
-}
-
 // The parameters from --params or --from, then the options over them.
 Parameters gather(const Options& o) {
   Parameters p = defaultparameters();
   if (!o.params.empty()) {
-    if (std::string err = readparametertext(p, readtext(o.params)); !err.empty()) badinput(o.params + ": " + err);
+    std::string text;
+    if (std::string err = readparameterfile(o.params, text); !err.empty()) badinput(err);
+    if (std::string err = readparametertext(p, text); !err.empty())
+      badinput(printable(o.params) + ": " + tidied(err));
   }
   if (!o.from.empty()) {
-    TextChunks chunks;
-    int w = 0, h = 0;
-    if (std::string err = readpngtext(o.from, chunks, w, h); !err.empty()) badinput(err);
-    std::string text;
+    // What other programs add, "mode" among it, is passed over; each value
+    // is its chunk's whole text.
+    PngText png;
+    const auto ours = [](std::string_view k) { return k != "mode" && isparametername(k); };
+    if (std::string err = readpngparameters(o.from, ours, png); !err.empty()) badinput(err);
+    const std::string from = printable(o.from);
+    ParameterReader chunks(p, ParameterReader::Repeats::refused);
     bool sized = false;
-    for (const auto& [key, value] : chunks) {
-      if (key == "mode" || !isparametername(key)) continue;  // what other programs add
-      if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
-      text += key + " = " + value + "\n";
+    for (const auto& [key, value] : png.text) {
+      if (value.find('\n') != std::string::npos) badinput(from + ": " + key + ": a value of more than one line");
+      if (std::string err = chunks.read(key, value); !err.empty()) badinput(from + ": " + tidied(err));
       sized = sized || key == "size";
     }
-    if (text.empty()) badinput(o.from + " has no zorpinex parameters");
-    if (std::string err = readparametertext(p, text); !err.empty()) badinput(o.from + ": " + err);
+    if (png.text.empty()) badinput(from + " has no zorpinex parameters");
     if (!sized) {
-      p.width = w;
-      p.height = h;
+      if (png.width > limits::kMaxSide || png.height > limits::kMaxSide)
+        badinput(from + ": its size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                 " is over the largest side of " + std::to_string(limits::kMaxSide));
+      p.width = png.width;
+      p.height = png.height;
     }
   }
   ParameterReader reader(p, ParameterReader::Repeats::lastcounts);
