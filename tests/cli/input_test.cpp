@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/quote.h"
 #include "clitest.h"
 
 namespace {
@@ -131,6 +132,28 @@ bool haveconvert() {
   int status = 0;
   clitest::shell("command -v convert >/dev/null 2>&1", status);
   return status == 0;
+}
+
+TEST(InputTest, EchoedTextIsPrintableAndALongOneIsCut) {
+  const std::string e = "\xC3\xA9";  // é: printable UTF-8 stays as it is
+  const struct {
+    std::string in, quoted;
+  } cases[] = {
+      {"3", "'3'"},
+      {"\x1b]0;x\x07", "'\\x1B]0;x\\x07'"},
+      {std::string("a\0b\x7f", 4), "'a\\x00b\\x7F'"},
+      {e + "\xC2\x9B" + "\xC3", "'" + e + "\\xC2\\x9B\\xC3'"},  // a C1 control, a cut character
+      {std::string(60, 'y'), "'" + std::string(60, 'y') + "'"},
+      {std::string(61, 'y'), "'" + std::string(60, 'y') + "...' (61 bytes)"},
+      // Sixty characters, not sixty bytes, and never half of one.
+      {std::string(59, 'y') + e + e, "'" + std::string(59, 'y') + e + "...' (63 bytes)"},
+      {std::string(59, 'y') + "\x1b\x1b", "'" + std::string(59, 'y') + "\\x1B...' (61 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zx::cli::quoted(c.in), c.quoted) << c.in;
+  // A reader's message: what stands between its first and last apostrophe
+  // is the one value it echoes, apostrophes and all.
+  EXPECT_EQ(zx::cli::tidied("line 1: h: 'it's\x1b' is not a number"), "line 1: h: 'it's\\x1B' is not a number");
+  EXPECT_EQ(zx::cli::tidied("line 2: h given twice\x07"), "line 2: h given twice\\x07");
 }
 
 TEST(InputTest, FromReadsEveryParameterWhereverItStandsOrRefusesThePicture) {
