@@ -17,8 +17,10 @@
 #include "cli/command.h"
 #include "cli/failure.h"
 #include "cli/figure.h"
+#include "cli/inputfile.h"
 #include "cli/outfile.h"
 #include "cli/paths.h"
+#include "cli/quote.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
 #include "cli/scratch.h"
@@ -34,24 +36,31 @@ namespace {
 AtlasParameters gather(AtlasOptions& o) {
   AtlasParameters p;
   if (!o.params.empty()) {
-    if (std::string err = readatlastext(p, readtext(o.params)); !err.empty()) badinput(o.params + ": " + err);
+    std::string text;
+    if (std::string err = readparameterfile(o.params, text); !err.empty()) badinput(err);
+    if (std::string err = readatlastext(p, text); !err.empty()) badinput(printable(o.params) + ": " + tidied(err));
   }
   if (!o.from.empty()) {
-    TextChunks chunks;
-    int w = 0, h = 0;
-    if (std::string err = readpngtext(o.from, chunks, w, h); !err.empty()) badinput(err);
-    std::string text;
-    for (const auto& [key, value] : chunks) {
-      if (key == kBandKey && !o.shardgiven) {
-        if (!parseband(value, o.shard, o.shards)) badinput(o.from + ": band '" + value + "' is not K/N");
+    // What other programs add is passed over; each value is its chunk's
+    // whole text.
+    PngText png;
+    const auto ours = [](std::string_view k) { return k == kBandKey || isatlasname(k); };
+    if (std::string err = readpngparameters(o.from, ours, png); !err.empty()) badinput(err);
+    const std::string from = printable(o.from);
+    std::set<std::string> seen;
+    for (const auto& [key, value] : png.text) {
+      if (key == kBandKey) {
+        if (o.shardgiven) continue;
+        if (!parseband(value, o.shard, o.shards)) badinput(from + ": band " + quoted(value) + " is not K/N");
         o.shardgiven = o.bandfrom = true;
+        continue;
       }
-      if (!isatlasname(key)) continue;  // what other programs add
-      if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
-      text += key + " = " + value + "\n";
+      if (value.find('\n') != std::string::npos) badinput(from + ": " + key + ": a value of more than one line");
+      if (!seen.insert(key).second) badinput(from + ": " + key + " given twice");
+      if (std::string err = setatlasvalue(p, key, value); !err.empty())
+        badinput(from + ": " + key + ": " + tidied(err));
     }
-    if (text.find("hmin = ") == std::string::npos) badinput(o.from + " has no zorpinex atlas parameters");
-    if (std::string err = readatlastext(p, text); !err.empty()) badinput(o.from + ": " + err);
+    if (!seen.count("hmin")) badinput(from + " has no zorpinex atlas parameters");
   }
   for (const auto& [name, value] : o.set) setatlasvalue(p, name, value);  // checked when parsed
   if (std::string err = checkatlas(p); !err.empty()) badinput(err);

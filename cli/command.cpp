@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cli/failure.h"
+#include "cli/quote.h"
 
 namespace zx::cli {
 
@@ -12,7 +13,9 @@ namespace {
 const char* running = "zorpinex";
 }  // namespace
 
-void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", running, line.c_str()); }
+// Every line is printable: names and values from files never reach the
+// terminal raw.
+void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", running, printable(line).c_str()); }
 
 int runcommand(const char* name, int (*run)(int argc, char** argv), int argc, char** argv) {
   running = name;

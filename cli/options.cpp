@@ -140,9 +140,9 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
     } else if (name == "-o") {
       return readfilename(name, value, o.output);
     } else if (name == "--params") {
-      o.params = value;
+      return readfilename(name, value, o.params);
     } else if (name == "--from") {
-      o.from = value;
+      return readfilename(name, value, o.from);
     } else if (name == "--write-params") {
       return readfilename(name, value, o.writeparams);
     } else if (name == "--frames") {

@@ -53,17 +53,6 @@ bool writeend(png_structp png) {
   return true;
 }
 
-// Everything before the image data; the number of text chunks, or -1.
-int readinfo(png_structp png, png_infop info, FILE* f, png_textp& chunks, png_uint_32& w, png_uint_32& h) {
-  if (setjmp(png_jmpbuf(png))) return -1;
-  png_init_io(png, f);
-  png_set_sig_bytes(png, 8);
-  png_read_info(png, info);
-  w = png_get_image_width(png, info);
-  h = png_get_image_height(png, info);
-  return png_get_text(png, info, &chunks, nullptr);
-}
-
 std::array<png_color, 256> eightbitpalette(const Colours& colours) {
   std::array<png_color, 256> plte;
   for (size_t i = 0; i < 256; ++i) {
@@ -115,32 +104,6 @@ void PngWriter::row(const uint8_t* indices) {
 
 void PngWriter::finish() {
   if (!writeend(png_)) fail();
-}
-
-std::string readpngtext(const std::string& path, TextChunks& text, int& width, int& height) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "cannot read " + path + ": " + std::strerror(errno);
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(f, std::fclose);
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return path + " is not a PNG file";
-  std::string error;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngerror, pngwarning);
-  if (!png) return "cannot read " + path + ": out of memory";
-  png_infop info = png_create_info_struct(png);
-  png_textp chunks = nullptr;
-  png_uint_32 w = 0, h = 0;
-  const int n = info ? readinfo(png, info, f, chunks, w, h) : -1;
-  if (n < 0) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return path + " is not a readable PNG file";
-  }
-  width = int(w);
-  height = int(h);
-  text.clear();
-  for (int i = 0; i < n; ++i)
-    text.emplace_back(chunks[i].key, std::string(chunks[i].text, chunks[i].text_length));
-  png_destroy_read_struct(&png, &info, nullptr);
-  return "";
 }
 
 }  // namespace zx::cli

@@ -1,6 +1,6 @@
 // PNG files of pictures: 8-bit indexed with the picture's 256 colours, the
-// parameter set in text chunks, written row by row; and the parameters read
-// back from such a file.
+// parameter set in text chunks, written row by row (cli/pngtext.h reads
+// the parameters back).
 #pragma once
 #include <png.h>
 
@@ -49,10 +49,5 @@ class PngWriter {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
 };
-
-// The text chunks of a PNG before its image data, and its size. Returns an
-// empty string or what went wrong ("cannot read x.png: ...", "x.png is not
-// a PNG file").
-std::string readpngtext(const std::string& path, TextChunks& text, int& width, int& height);
 
 }  // namespace zx::cli

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -19,6 +20,8 @@
 #include "cli/textfile.h"
 #include "cli/threadcount.h"
 #include "cli/gifout.h"
+#include "cli/inputfile.h"
+#include "cli/quote.h"
 #include "display/cycling.h"
 
 namespace zx::cli {
@@ -29,25 +32,32 @@ namespace {
 Parameters gather(const Options& o) {
   Parameters p = defaultparameters();
   if (!o.params.empty()) {
-    if (std::string err = readparametertext(p, readtext(o.params)); !err.empty()) badinput(o.params + ": " + err);
+    std::string text;
+    if (std::string err = readparameterfile(o.params, text); !err.empty()) badinput(err);
+    if (std::string err = readparametertext(p, text); !err.empty())
+      badinput(printable(o.params) + ": " + tidied(err));
   }
   if (!o.from.empty()) {
-    TextChunks chunks;
-    int w = 0, h = 0;
-    if (std::string err = readpngtext(o.from, chunks, w, h); !err.empty()) badinput(err);
-    std::string text;
+    // What other programs add, "mode" among it, is passed over; each value
+    // is its chunk's whole text.
+    PngText png;
+    const auto ours = [](std::string_view k) { return k != "mode" && isparametername(k); };
+    if (std::string err = readpngparameters(o.from, ours, png); !err.empty()) badinput(err);
+    const std::string from = printable(o.from);
+    ParameterReader chunks(p, ParameterReader::Repeats::refused);
     bool sized = false;
-    for (const auto& [key, value] : chunks) {
-      if (key == "mode" || !isparametername(key)) continue;  // what other programs add
-      if (value.find('\n') != std::string::npos) badinput(o.from + ": " + key + ": a value of more than one line");
-      text += key + " = " + value + "\n";
+    for (const auto& [key, value] : png.text) {
+      if (value.find('\n') != std::string::npos) badinput(from + ": " + key + ": a value of more than one line");
+      if (std::string err = chunks.read(key, value); !err.empty()) badinput(from + ": " + tidied(err));
       sized = sized || key == "size";
     }
-    if (text.empty()) badinput(o.from + " has no zorpinex parameters");
-    if (std::string err = readparametertext(p, text); !err.empty()) badinput(o.from + ": " + err);
+    if (png.text.empty()) badinput(from + " has no zorpinex parameters");
     if (!sized) {
-      p.width = w;
-      p.height = h;
+      if (png.width > limits::kMaxSide || png.height > limits::kMaxSide)
+        badinput(from + ": its size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                 " is over the largest side of " + std::to_string(limits::kMaxSide));
+      p.width = png.width;
+      p.height = png.height;
     }
   }
   ParameterReader reader(p, ParameterReader::Repeats::lastcounts);

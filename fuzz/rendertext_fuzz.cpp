@@ -1,8 +1,8 @@
 // The text `zorpinex render` reads from users and files: parameter files
 // (and a PNG's text chunks, which go through the same reader), the options,
 // and file names with a frame number. None may crash or read out of
-// bounds; whatever a parameter file sets must write out and read back to
-// the same values.
+// bounds; whatever a parameter file sets, corrected, must write out and
+// read back to the same values.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,14 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   using namespace zx::cli;
 
-  Parameters p = defaultparameters();
-  if (readparametertext(p, text).empty()) {
+  Parameters read = defaultparameters();
+  if (readparametertext(read, text).empty()) {
+    // What is written is the set corrected (a number past a double's range
+    // reads as an infinity, which the correction brings into range).
+    std::vector<std::string> notes;
+    const Parameters p = corrected(read, &notes);
     Parameters q = defaultparameters();
     if (!readparametertext(q, parametertext(p)).empty()) std::abort();
     for (const auto& n : parameternames())
       if (valuetext(p, n) != valuetext(q, n)) std::abort();
-    std::vector<std::string> notes;
-    corrected(p, &notes);
   }
 
   // The same bytes as a command line, one argument a line.

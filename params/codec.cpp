@@ -11,7 +11,8 @@ std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 std::string setparameter(Parameters& p, std::string_view name, std::string_view text) {
   if (isnumericname(name) && name != "cycle") {
     double v;
-    if (!parsereal(text, v)) return quoted(text) + " is not a number";
+    // However large or small, a number is corrected to its range later.
+    if (!parsedecimal(text, v)) return quoted(text) + " is not a number";
     setnumeric(p, name, v);
     return "";
   }

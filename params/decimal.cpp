@@ -104,7 +104,11 @@ std::string wholenumber(double v) {
 
 }  // namespace
 
-bool parsereal(std::string_view s, double& v) {
+namespace {
+
+// A decimal number, the whole text, as strtod reads it; nonzero when a digit
+// other than 0 was written.
+bool readdecimal(std::string_view s, double& v, bool& nonzero) {
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s.front() == '-') return false;
@@ -112,7 +116,7 @@ bool parsereal(std::string_view s, double& v) {
   size_t i = 0;
   if (i < s.size() && s[i] == '-') ++i;
   int digits = 0;
-  bool nonzero = false;
+  nonzero = false;
   for (; i < s.size() && isdigit(s[i]); ++i, ++digits) nonzero = nonzero || s[i] != '0';
   if (i < s.size() && s[i] == '.')
     for (++i; i < s.size() && isdigit(s[i]); ++i, ++digits) nonzero = nonzero || s[i] != '0';
@@ -126,11 +130,27 @@ bool parsereal(std::string_view s, double& v) {
   }
   if (i != s.size()) return false;
   const std::string text(s);
-  const double r = std::strtod(text.c_str(), nullptr);
+  // Past the largest double strtod gives an infinity, below the smallest
+  // 0, each of the number's sign.
+  v = std::strtod(text.c_str(), nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool parsereal(std::string_view s, double& v) {
+  double r;
+  bool nonzero;
+  if (!readdecimal(s, r, nonzero)) return false;
   // Past the largest double, or below the smallest: out of range.
   if (!std::isfinite(r) || (r == 0 && nonzero)) return false;
   v = r;
   return true;
+}
+
+bool parsedecimal(std::string_view s, double& v) {
+  bool nonzero;
+  return readdecimal(s, v, nonzero);
 }
 
 bool parsecount(std::string_view s, long lo, long hi, long& v) {

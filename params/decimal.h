@@ -14,6 +14,11 @@ namespace zx {
 // nan; a number too large for a double, or one that is not 0 but would
 // read as 0, is refused.
 bool parsereal(std::string_view s, double& v);
+// The same decimal numbers, of any size: one past the largest double reads
+// as an infinity of its sign, one too small for the smallest as 0 (the
+// values the form corrects to its ranges, as it does a number typed with
+// more digits than a double holds).
+bool parsedecimal(std::string_view s, double& v);
 // A whole number from lo to hi (lo at least 0), the whole text; a leading +
 // is allowed.
 bool parsecount(std::string_view s, long lo, long hi, long& v);

@@ -60,7 +60,7 @@ TEST(ParametersTest, FileSyntaxAndItsErrors) {
       {"hue = 3\n", "line 1: unknown name 'hue'"},
       {"\nh = abc\n", "line 2: h: 'abc' is not a number"},
       {"h = \n", "line 1: h: '' is not a number"},
-      {"h = 1e999\n", "line 1: h: '1e999' is not a number"},
+      {"h = 1e999x\n", "line 1: h: '1e999x' is not a number"},
       {"h = nan\n", "line 1: h: 'nan' is not a number"},
       {"h 0.5\n", "line 1: expected name = value"},
       {"h = 0.5\nh = 0.6\n", "line 2: h given twice"},

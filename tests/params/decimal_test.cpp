@@ -91,6 +91,30 @@ TEST(DecimalTest, ReadingTakesWhatStrictDecimalTakesAndNothingElse) {
   }
 }
 
+TEST(DecimalTest, NumbersPastADoublesRangeAreStillNumbers) {
+  // What strict decimal refuses only for its size reads as the end of the
+  // line it lies on: an infinity, or 0, of its sign.
+  const std::string digits401 = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    double v;
+  } cases[] = {{"1e999", INFINITY},        {"-1e999", -INFINITY},       {digits401, INFINITY},
+               {"-" + digits401, -INFINITY}, {"1e99999999999999999999", INFINITY},
+               {"1e-400", 0.0},            {"-1e-400", -0.0},           {"0." + std::string(400, '0') + "1", 0.0},
+               {"1e308", 1e308},           {"3e-324", 5e-324},          {"+0.5", 0.5}};
+  for (const auto& c : cases) {
+    double v = 7;
+    ASSERT_TRUE(zx::parsedecimal(c.text, v)) << c.text;
+    EXPECT_TRUE(samebits(v, c.v)) << c.text << " read as " << v;
+  }
+  // Its text is strict decimal's, whatever the size.
+  for (const char* t : {"", "inf", "-inf", "nan", "1e", "0x10", " 1", "1 ", "64#junk", "1e999x", "+-1"}) {
+    double v = 7;
+    EXPECT_FALSE(zx::parsedecimal(t, v)) << "'" << t << "'";
+    EXPECT_EQ(v, 7);
+  }
+}
+
 TEST(DecimalTest, CountsAreWholeNumbersInTheirRange) {
   long v = -1;
   EXPECT_TRUE(zx::parsecount("+7", 0, 10, v));

@@ -129,7 +129,7 @@ TEST(ServeTest, HostileRequestsGet4xxAndTheServerGoesOn) {
       {getraw("/tile/phase/1/0/0.png?size=4000x4000"), 400},  // sizes
       {getraw("/tile/phase/1/0/0.png?mode=107h"), 400},
       {getraw("/tile/phase/1/0/0.png?xcorner=nan"), 400},     // bad coordinates
-      {getraw("/tile/phase/1/0/0.png?xcorner=1e999"), 400},
+      {getraw("/tile/phase/1/0/0.png?xcorner=1e9x"), 400},
       {getraw("/tile/phase/1/0/0.png?h=1&h=1"), 400},
       {getraw("/tile/phase/1/0/0.png?%"), 400},               // a lone %
       {getraw("/tile/phase/1/0/0.png?h=0.5%"), 400},

@@ -15,7 +15,7 @@ struct ValueCase {
 };
 
 inline constexpr ValueCase kValueCases[] = {
-    // Strict decimal: the whole text, a leading + allowed, finite only.
+    // Strict decimal: the whole text, a leading + allowed, no inf or nan.
     {"h", "0.5", "", "0.5", ""},
     {"h", "+0.5", "", "0.5", ""},
     {"xcorner", "-1e-3", "", "-0.001", ""},
@@ -27,8 +27,6 @@ inline constexpr ValueCase kValueCases[] = {
     {"h", "", "h: '' is not a number", "", ""},
     {"h", "nan", "h: 'nan' is not a number", "", ""},
     {"h", "inf", "h: 'inf' is not a number", "", ""},
-    {"h", "1e999", "h: '1e999' is not a number", "", ""},
-    {"h", "1e-999", "h: '1e-999' is not a number", "", ""},
     {"h", "0x1p-1", "h: '0x1p-1' is not a number", "", ""},
     {"h", " 0.5", "h: ' 0.5' is not a number", "", ""},
     {"h", "0.5 ", "h: '0.5 ' is not a number", "", ""},
@@ -46,6 +44,12 @@ inline constexpr ValueCase kValueCases[] = {
     {"iterations", "0", "", "1", "iterations 0 is below 1; using 1"},
     {"iterations", "100.5", "", "100", "iterations 100.5 is not a whole number; using 100"},
     {"iterations", "1e300", "", "2048", "iterations 1e+300 is above 2048; using 2048"},
+    // Past a double's range a number is still one, at the end of its side.
+    {"h", "1e999", "", "1", "h inf is above 1; using 1"},
+    {"h", "1e-999", "", "0", ""},
+    {"xside", "-1e999", "", "1", "xside -inf is not above 0; using 1"},
+    {"yside", "1e-400", "", "1", "yside 0 is not above 0; using 1"},
+    {"iterations", "1e99999999999999999999", "", "2048", "iterations inf is above 2048; using 2048"},
     {"icr", "+0.7", "", "0.5", "icr 0.7 is above 0.5; using 0.5"},
     {"tsx", "3.5", "", "3", "tsx 3.5 is above 3; using 3"},
     // The names that are not numbers.
