@@ -8,7 +8,7 @@ libpng-dev zlib1g-dev libgif-dev console-data xvfb xauth xdotool imagemagick cla
 libx11-dev libxss-dev libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \
 desktop-file-utils man-db dpkg-dev file python3-numpy unzip \
 slurm-wlm munge \
-emscripten nodejs chromium}"
+emscripten nodejs chromium libjs-leaflet}"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

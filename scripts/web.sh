@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-scripts/setup.sh emscripten console-data nodejs cmake make
+scripts/setup.sh emscripten console-data nodejs cmake make libjs-leaflet
 # Debian's emscripten finds its JavaScript modules in Debian's folder, which
 # a newer node than Debian's does not search by itself.
 export NODE_PATH=/usr/share/nodejs
