@@ -161,8 +161,8 @@
       const next = { ...state[plane] };
       const xs = [rounded(x0, px), rounded(x1, px)], ys = [rounded(y0, py), rounded(y1, py)];
       if (plane === 'atlas') Object.assign(next, { hmin: xs[0], hmax: xs[1], pmin: ys[0], pmax: ys[1] });
-      else Object.assign(next, { xcorner: xs[0], xside: String(Number(xs[1]) - Number(xs[0])),
-        ycorner: ys[0], yside: String(Number(ys[1]) - Number(ys[0])) });
+      else Object.assign(next, { xcorner: xs[0], xside: rounded(Number(xs[1]) - Number(xs[0]), px),
+        ycorner: ys[0], yside: rounded(Number(ys[1]) - Number(ys[0]), py) });
       commit({ ...state, [plane]: next }, false);
     });
     panes[plane] = pane;
