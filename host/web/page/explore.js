@@ -359,6 +359,7 @@
       say('The link is copied.');
     } catch {
       const link = $('commands');
+      link.hidden = false;
       link.value = location.href;
       link.select();
       say('Copy the link from the box (the browser would not let the page copy it).');
