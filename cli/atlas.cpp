@@ -1,67 +1,34 @@
 #include "cli/atlas.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <new>
 #include <set>
-#include <sstream>
-#include <thread>
 
 #include "cli/atlascolours.h"
 #include "cli/atlasdata.h"
 #include "cli/atlasoptions.h"
 #include "cli/atlasoverlay.h"
 #include "cli/atlasparams.h"
-#include "cli/atlasprogress.h"
 #include "cli/bandfile.h"
+#include "cli/command.h"
 #include "cli/failure.h"
 #include "cli/figure.h"
 #include "cli/outfile.h"
 #include "cli/paths.h"
 #include "cli/pngfile.h"
+#include "cli/progress.h"
 #include "cli/scratch.h"
 #include "cli/sweep.h"
+#include "cli/textfile.h"
+#include "cli/threadcount.h"
 
 namespace zx::cli {
 
 namespace {
-
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex atlas: %s\n", line.c_str()); }
-
-std::string lowercase(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return s;
-}
-
-bool endswith(const std::string& name, const char* ext) {
-  const auto dot = name.rfind('.');
-  return dot != std::string::npos && lowercase(name.substr(dot)) == ext;
-}
-
-std::string readtext(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) badinput("cannot read " + path);
-  return ss.str();
-}
-
-// 0: one per core this process may run on.
-int threadcount(int asked) {
-  if (asked > 0) return asked;
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n ? int(n) : 1;
-}
 
 // The parameters from --params or --from, then the options over them.
 AtlasParameters gather(AtlasOptions& o) {
@@ -202,7 +169,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
 
   render::RenderSettings settings;
   settings.threads = threadcount(o.threads);
-  AtlasProgress progress(!o.quiet && ::isatty(2), (long long)p.width * rows);
+  Progress progress(!o.quiet && ::isatty(2), Counting::cells, (long long)p.width * rows);
   const render::Outcome done = atlas::renderatlas(desc, settings, put, [&](long long n) { progress.add(n); },
                                                   render::kBandBytes, range);
   if (done.status != render::Status::done)
@@ -231,17 +198,17 @@ int run(int argc, char** argv) {
   // What is to be written, checked before anything is.
   Outputs out;
   if (!o.output.empty()) {
-    if (!endswith(o.output, ".png")) badinput(o.output + ": unknown extension (-o writes .png)");
+    if (extension(o.output) != ".png") badinput(o.output + ": unknown extension (-o writes .png)");
     bool numbered = false;
     if (std::string err = checkpattern(o.output, numbered); !err.empty()) badinput(o.output + ": " + err);
     out.picture = numbered ? framename(o.output, o.shard) : o.output;
   }
   if (!o.figure.empty()) {
-    if (!endswith(o.figure, ".svg")) badinput(o.figure + ": unknown extension (--figure writes .svg)");
+    if (extension(o.figure) != ".svg") badinput(o.figure + ": unknown extension (--figure writes .svg)");
     out.figure = o.figure;
   }
   if (!o.data.empty()) {
-    if (!endswith(o.data, ".npz")) badinput(o.data + ": unknown extension (--data writes .npz)");
+    if (extension(o.data) != ".npz") badinput(o.data + ": unknown extension (--data writes .npz)");
     out.data = o.data;
   }
   if (out.picture.empty() && out.figure.empty() && out.data.empty() && o.writeparams.empty())
@@ -279,11 +246,7 @@ int run(int argc, char** argv) {
 
   installsignalcleanup();
   if (!writeparams.empty()) {
-    OutFile file(writeparams, o.force);
-    const std::string text = atlastext(p);
-    if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
-      writefailed("cannot write " + writeparams + ": " + std::strerror(errno));
-    file.finish();
+    writetext(writeparams, o.force, atlastext(p));
   }
   if (!out.picture.empty() || !out.figure.empty() || !out.data.empty()) compute(p, out, o);
   return 0;
@@ -291,16 +254,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int atlasmain(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const Failure& f) {
-    say(f.message);
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    say("out of memory");
-    return kStatusWriteFailed;
-  }
-}
+int atlasmain(int argc, char** argv) { return runcommand("zorpinex atlas", run, argc, argv); }
 
 }  // namespace zx::cli

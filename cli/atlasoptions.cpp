@@ -1,23 +1,11 @@
 #include "cli/atlasoptions.h"
 
-#include <string_view>
-
 #include "cli/atlasparams.h"
-#include "params/decimal.h"
+#include "cli/optiontable.h"
 
 namespace zx::cli {
 
 namespace {
-
-enum class Takes { nothing, value };
-
-// Every option with the lines of --help that describe it, in the order
-// --help lists them; entries without an option are the text between.
-struct OptionEntry {
-  std::string_view option;
-  Takes takes;
-  const char* help;
-};
 
 const OptionEntry kOptions[] = {
     {{}, Takes::nothing,
@@ -26,26 +14,24 @@ const OptionEntry kOptions[] = {
      "map under its own h and p and is coloured by what they do.\n"
      "\n"
      "The atlas:\n"},
-    {"--hmin", Takes::value,
+    {{"--hmin", "--hmax"}, Takes::value,
      "  --hmin H, --hmax H  the h across the picture, left to right (default 0, 1)\n"},
-    {"--hmax", Takes::value, ""},
-    {"--pmin", Takes::value,
+    {{"--pmin", "--pmax"}, Takes::value,
      "  --pmin P, --pmax P  the p up the picture, bottom to top (default 0, 1)\n"},
-    {"--pmax", Takes::value, ""},
-    {"--starts", Takes::value,
+    {{"--starts"}, Takes::value,
      "  --starts \"X,Y;X,Y;...\"  where each cell's orbits start, 1 to 16 points\n"
      "                     (default 1.1,1;1,1.25;0.8,0.9;1.470269,0.549898;\n"
      "                     1.81179,2.242316;0.5,3.5;2.5,0.5;3,2.25)\n"},
-    {"--transient", Takes::value,
+    {{"--transient"}, Takes::value,
      "  --transient T      steps before anything is measured, 0 to 100000000\n"
      "                     (default 1000)\n"},
-    {"--measure", Takes::value,
+    {{"--measure"}, Takes::value,
      "  --measure M        steps measured, 1 to 100000000 (default 1000)\n"},
-    {"--max-period", Takes::value,
+    {{"--max-period"}, Takes::value,
      "  --max-period Q     the longest period looked for, 1 to 255 (default 32)\n"},
-    {"--size", Takes::value,
+    {{"--size"}, Takes::value,
      "  --size WxH         cells, 1x1 up to 1000000x1000000 (default 1024x1024)\n"},
-    {"--show", Takes::value,
+    {{"--show"}, Takes::value,
      "  --show S           what the colours tell (default zones):\n"
      "                       zones       1 the fixed point (1, 1) attracts (light\n"
      "                                   red), 2 a bounded attractor that is not\n"
@@ -62,7 +48,7 @@ const OptionEntry kOptions[] = {
      "                                   (none) to white (all)\n"
      "                       multiplier  |lambda| of (1, 1), 0.75 to 1.25: blues below\n"
      "                                   1, reds above, black at 1\n"},
-    {"--overlay", Takes::nothing,
+    {{"--overlay"}, Takes::nothing,
      "  --overlay          draws the curve h = 4p / (4 + p^2) where (1, 1) stops\n"
      "                     attracting (yellow), the diagonal h = p (magenta) and\n"
      "                     a cross on each tongue tip k:q, q from 7 to --max-period\n"
@@ -70,42 +56,37 @@ const OptionEntry kOptions[] = {
     {{}, Takes::nothing,
      "\n"
      "Parameter files:\n"},
-    {"--params", Takes::value,
+    {{"--params"}, Takes::value,
      "  --params FILE      reads \"name = value\" lines: the names above without\n"
      "                     \"--\" and overlay = yes or no; # starts a comment;\n"
      "                     options override the file\n"},
-    {"--from", Takes::value,
+    {{"--from"}, Takes::value,
      "  --from FILE.png    the parameters in an atlas PNG this command wrote (and\n"
      "                     its band, if it is one)\n"},
-    {"--write-params", Takes::value,
+    {{"--write-params"}, Takes::value,
      "  --write-params FILE  writes the atlas's parameters (-o may be left out)\n"},
     {{}, Takes::nothing,
      "\n"
      "Output:\n"},
-    {"-o", Takes::value,
+    {{"-o"}, Takes::value,
      "  -o FILE.png        the picture: indexed, with the parameters in text chunks\n"},
-    {"--figure", Takes::value,
+    {{"--figure"}, Takes::value,
      "  --figure FILE.svg  a figure: the picture with axes, the curve, the diagonal,\n"
      "                     the tips and a legend or colour bar\n"},
-    {"--data", Takes::value,
+    {{"--data"}, Takes::value,
      "  --data FILE.npz    the cells as NumPy arrays, row 0 at the top: zone,\n"
      "                     lyapunov, rotation, period, escape, multiplier, fate\n"
      "                     (rows x columns x starts), h and p\n"},
-    {"--force", Takes::nothing,
-     "  --force            replaces existing files (default: never)\n"},
-    {"--skip-existing", Takes::nothing,
+    kForceOption,
+    {{"--skip-existing"}, Takes::nothing,
      "  --skip-existing    leaves files that exist, writes the rest\n"},
-    {"--shard", Takes::value,
+    {{"--shard"}, Takes::value,
      "  --shard K/N        band K of N of the rows, 0 <= K < N <= the height, from\n"
      "                     the top (rows K*H/N to (K+1)*H/N, rounded down); a %d in\n"
      "                     -o takes K; zorpinex join puts the bands together\n"},
-    {"--threads", Takes::value,
-     "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
-    {"--quiet", Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {"--help", Takes::nothing,
-     "  --help             this text\n"},
+    kThreadsOption,
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Memory is bounded by the width, never by the area: the cells are computed\n"
@@ -114,96 +95,52 @@ const OptionEntry kOptions[] = {
      "(nothing is written).\n"},
 };
 
-const OptionEntry* optionentry(std::string_view name) {
-  for (const OptionEntry& e : kOptions)
-    if (!e.option.empty() && e.option == name) return &e;
-  return nullptr;
+const OptionTable& table() {
+  static const OptionTable t("zorpinex atlas", kOptions);
+  return t;
 }
 
 }  // namespace
 
 std::string parseatlasoptions(const std::vector<std::string>& args, AtlasOptions& o) {
   AtlasParameters scratch;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string name = a, value;
-    bool inlinevalue = false;
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-        inlinevalue = true;
-      }
-    } else if (a != "-o") {
-      return "unexpected argument '" + a + "' (see zorpinex atlas --help)";
-    }
-    const OptionEntry* entry = optionentry(name);
-    if (!entry) return "unknown option " + name + " (see zorpinex atlas --help)";
-    if (entry->takes == Takes::nothing) {
-      if (inlinevalue) return name + " takes no value";
-      if (name == "--force") o.force = true;
-      else if (name == "--skip-existing") o.skipexisting = true;
-      else if (name == "--quiet") o.quiet = true;
-      else if (name == "--help") o.help = true;
-      else o.set.emplace_back("overlay", "yes");
-      continue;
-    }
-    if (!inlinevalue) {
-      if (i + 1 >= args.size()) return name + " needs a value";
-      value = args[++i];
-    }
-    const std::string bare = name.substr(name.compare(0, 2, "--") == 0 ? 2 : 0);
-    auto filename = [&](std::string& to) -> std::string {
-      if (value.empty()) return name + " needs a file name";
-      to = value;
-      return "";
-    };
-    std::string err;
-    if (isatlasname(bare)) {
+  const std::string err = table().parse(args, [&](const std::string& name, const std::string& value) -> std::string {
+    if (name == "--force") o.force = true;
+    else if (name == "--skip-existing") o.skipexisting = true;
+    else if (name == "--quiet") o.quiet = true;
+    else if (name == "--help") o.help = true;
+    else if (name == "--overlay") o.set.emplace_back("overlay", "yes");
+    else if (const std::string bare = name.substr(name.compare(0, 2, "--") == 0 ? 2 : 0); isatlasname(bare)) {
       // Checked at once, so that a bad value is named with its option.
       if (std::string bad = setatlasvalue(scratch, bare, value); !bad.empty()) return name + ": " + bad;
       o.set.emplace_back(bare, value);
     } else if (name == "-o") {
-      err = filename(o.output);
+      return readfilename(name, value, o.output);
     } else if (name == "--figure") {
-      err = filename(o.figure);
+      return readfilename(name, value, o.figure);
     } else if (name == "--data") {
-      err = filename(o.data);
+      return readfilename(name, value, o.data);
     } else if (name == "--params") {
-      err = filename(o.params);
+      return readfilename(name, value, o.params);
     } else if (name == "--from") {
-      err = filename(o.from);
+      return readfilename(name, value, o.from);
     } else if (name == "--write-params") {
-      err = filename(o.writeparams);
+      return readfilename(name, value, o.writeparams);
     } else if (name == "--shard") {
-      const auto slash = value.find('/');
-      long k, n;
-      if (slash == std::string::npos || !parsecount(value.substr(0, slash), 0, render::kMaxSide, k) ||
-          !parsecount(value.substr(slash + 1), 1, render::kMaxSide, n) || k >= n)
-        return name + ": '" + value + "' is not K/N with 0 <= K < N";
-      o.shard = int(k);
-      o.shards = int(n);
       o.shardgiven = true;
+      return readshard(name, value, render::kMaxSide, o.shard, o.shards);
     } else if (name == "--threads") {
-      long v;
-      if (!parsecount(value, 0, 1024, v)) return name + ": '" + value + "' is not a whole number from 0 to 1024";
-      o.threads = int(v);
+      return readcount(name, value, 0, 1024, o.threads);
     }
-    if (!err.empty()) return err;
-  }
+    return "";
+  });
+  if (!err.empty()) return err;
   if (o.help) return "";
   if (!o.params.empty() && !o.from.empty()) return "give --params or --from, not both";
   if (o.force && o.skipexisting) return "give --force or --skip-existing, not both";
   return "";
 }
 
-const char* atlashelptext() {
-  static const std::string text = [] {
-    std::string t;
-    for (const OptionEntry& e : kOptions) t += e.help;
-    return t;
-  }();
-  return text.c_str();
-}
+const char* atlashelptext() { return table().help(); }
 
 }  // namespace zx::cli

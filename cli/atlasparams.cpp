@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "cli/textfile.h"
 #include "params/decimal.h"
 
 namespace zx::cli {
@@ -10,12 +11,6 @@ namespace zx::cli {
 namespace {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 std::string setreal(double& to, std::string_view text) {
   double v;
@@ -158,25 +153,12 @@ std::string startstext(const std::vector<atlas::Start>& starts) {
 
 std::string readatlastext(AtlasParameters& p, std::string_view text) {
   std::set<std::string, std::less<>> seen;
-  int lineno = 0;
-  while (!text.empty()) {
-    ++lineno;
-    const auto nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = trimmed(line);
-    if (line.empty()) continue;
-    const std::string where = "line " + std::to_string(lineno) + ": ";
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) return where + "expected name = value";
-    const std::string_view name = trimmed(line.substr(0, eq));
-    if (!isatlasname(name)) return where + "unknown name " + quoted(name);
-    if (!seen.insert(std::string(name)).second) return where + std::string(name) + " given twice";
-    if (std::string err = setatlasvalue(p, name, trimmed(line.substr(eq + 1))); !err.empty())
-      return where + std::string(name) + ": " + err;
-  }
-  return "";
+  return readsettings(text, [&](std::string_view name, std::string_view value) -> std::string {
+    if (!isatlasname(name)) return "unknown name " + quoted(name);
+    if (!seen.insert(std::string(name)).second) return std::string(name) + " given twice";
+    if (std::string err = setatlasvalue(p, name, value); !err.empty()) return std::string(name) + ": " + err;
+    return "";
+  });
 }
 
 std::string atlastext(const AtlasParameters& p) {

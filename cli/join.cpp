@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/bandfile.h"
+#include "cli/command.h"
 #include "cli/failure.h"
 #include "cli/outfile.h"
 #include "cli/paths.h"
@@ -22,8 +22,6 @@
 namespace zx::cli {
 
 namespace {
-
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex join: %s\n", line.c_str()); }
 
 struct JoinOptions {
   std::string output;
@@ -162,11 +160,7 @@ int run(int argc, char** argv) {
     std::fputs(joinhelptext(), stdout);
     return 0;
   }
-  const auto dot = o.output.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  if (ext != ".png") badinput(o.output + ": the joined picture is a PNG (-o FILE.png)");
+  if (extension(o.output) != ".png") badinput(o.output + ": the joined picture is a PNG (-o FILE.png)");
   struct stat outstat;
   const bool outexists = ::stat(o.output.c_str(), &outstat) == 0;
   if (exists(o.output) && !o.force) badinput(o.output + " exists (use --force to replace it)");
@@ -205,7 +199,7 @@ int run(int argc, char** argv) {
   installsignalcleanup();
   OutFile out(o.output, o.force);
   PngWriter png(out.stream(), o.output, first.width, first.height, palette, first.text);
-  Progress progress(!o.quiet && ::isatty(2), (long long)first.width * first.height, first.bands, stderr, "band");
+  Progress progress(!o.quiet && ::isatty(2), Counting::bands, (long long)first.width * first.height, first.bands);
   std::vector<uint8_t> row(size_t(first.width));
   for (const Band& b : bands) {
     progress.frame(b.k, b.k + 1);
@@ -253,16 +247,6 @@ const char* joinhelptext() {
          "(nothing is written).\n";
 }
 
-int joinmain(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const Failure& f) {
-    say(f.message);
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    say("out of memory");
-    return kStatusWriteFailed;
-  }
-}
+int joinmain(int argc, char** argv) { return runcommand("zorpinex join", run, argc, argv); }
 
 }  // namespace zx::cli

@@ -1,22 +1,10 @@
 #include "cli/options.h"
 
-#include <string_view>
-
-#include "params/decimal.h"
+#include "cli/optiontable.h"
 
 namespace zx::cli {
 
 namespace {
-
-enum class Takes { nothing, value };
-
-// Every option with the lines of --help that describe it, in the order
-// --help lists them; entries without options are the text between.
-struct OptionEntry {
-  std::string_view options[2];
-  Takes takes;
-  const char* help;
-};
 
 const OptionEntry kOptions[] = {
     {{}, Takes::nothing,
@@ -101,8 +89,7 @@ const OptionEntry kOptions[] = {
      "                     .gif: as the program saves it. With several frames a\n"
      "                     name with %d or %04d (%% is a percent sign) writes\n"
      "                     numbered files; a .gif name without one, an animated GIF\n"},
-    {{"--force"}, Takes::nothing,
-     "  --force            replaces existing files (default: never)\n"},
+    kForceOption,
     {{"--skip-existing"}, Takes::nothing,
      "  --skip-existing    leaves frames whose file exists, renders the rest\n"},
     {{"--first"}, Takes::value,
@@ -116,24 +103,18 @@ const OptionEntry kOptions[] = {
      "                     (default 0/1: all); of one picture, band K of N bands\n"
      "                     of its rows, a PNG that zorpinex join puts together\n"
      "                     with the others (N up to the height; a %d in -o takes K)\n"},
-    {{"--threads"}, Takes::value,
-     "  --threads N        worker threads, 0 to 1024 (default 0: one per core)\n"},
-    {{"--quiet"}, Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {{"--help"}, Takes::nothing,
-     "  --help             this text\n"},
+    kThreadsOption,
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Files appear only when complete. Exit status: 0 done, 1 a write failed (no\n"
      "partial file is left), 2 bad input (nothing is written).\n"},
 };
 
-const OptionEntry* optionentry(std::string_view name) {
-  for (const OptionEntry& e : kOptions)
-    for (std::string_view o : e.options)
-      if (!o.empty() && o == name) return &e;
-  return nullptr;
+const OptionTable& table() {
+  static const OptionTable t("zorpinex render", kOptions);
+  return t;
 }
 
 }  // namespace
@@ -142,49 +123,14 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   bool sizegiven = false, modegiven = false, firstgiven = false, lastgiven = false;
   Parameters scratch = defaultparameters();
   ParameterReader checker(scratch, ParameterReader::Repeats::lastcounts);
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string name = a, value;
-    bool inlinevalue = false;
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-        inlinevalue = true;
-      }
-    } else if (a != "-o") {
-      return "unexpected argument '" + a + "' (see zorpinex render --help)";
-    }
-    auto takevalue = [&]() -> bool {
-      if (inlinevalue) return true;
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return true;
-    };
-    auto count = [&](long lo, long hi, int& out) -> std::string {
-      long v;
-      if (!parsecount(value, lo, hi, v))
-        return name + ": '" + value + "' is not a whole number from " + std::to_string(lo) + " to " +
-               std::to_string(hi);
-      out = int(v);
-      return "";
-    };
-    const OptionEntry* entry = optionentry(name);
-    if (!entry) return "unknown option " + name + " (see zorpinex render --help)";
-    if (entry->takes == Takes::nothing) {
-      if (inlinevalue) return name + " takes no value";
-      if (name == "--force") o.force = true;
-      else if (name == "--skip-existing") o.skipexisting = true;
-      else if (name == "--quiet") o.quiet = true;
-      else if (name == "--help") o.help = true;
-      else o.cycleanimation = true;
-      continue;
-    }
+  const std::string err = table().parse(args, [&](const std::string& name, const std::string& value) -> std::string {
+    if (name == "--force") o.force = true;
+    else if (name == "--skip-existing") o.skipexisting = true;
+    else if (name == "--quiet") o.quiet = true;
+    else if (name == "--help") o.help = true;
+    else if (name == "--cycle-animation") o.cycleanimation = true;
     // The parameters' own options: --NAME VALUE for every name of the set.
-    const std::string bare = name.compare(0, 2, "--") == 0 ? name.substr(2) : name;
-    if (!takevalue()) return name + " needs a value";
-    std::string err;
-    if (isparametername(bare)) {
+    else if (const std::string bare = name.compare(0, 2, "--") == 0 ? name.substr(2) : name; isparametername(bare)) {
       if (bare == "size") sizegiven = true;
       if (bare == "mode") modegiven = true;
       if (sizegiven && modegiven) return "give --size or --mode, not both";
@@ -192,17 +138,15 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
       if (std::string bad = checker.read(bare, value); !bad.empty()) return "--" + bad;
       o.set.emplace_back(bare, value);
     } else if (name == "-o") {
-      if (value.empty()) return name + " needs a file name";
-      o.output = value;
+      return readfilename(name, value, o.output);
     } else if (name == "--params") {
       o.params = value;
     } else if (name == "--from") {
       o.from = value;
     } else if (name == "--write-params") {
-      if (value.empty()) return name + " needs a file name";
-      o.writeparams = value;
+      return readfilename(name, value, o.writeparams);
     } else if (name == "--frames") {
-      err = count(1, 1000000, o.sweep.frames);
+      return readcount(name, value, 1, 1000000, o.sweep.frames);
     } else if (name == "--vary") {
       Vary v;
       if (std::string bad = parsevary(value, v); !bad.empty()) return name + ": " + bad;
@@ -210,28 +154,23 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
         if (w.name == v.name) return name + ": " + v.name + " is varied twice";
       o.sweep.vary.push_back(v);
     } else if (name == "--delay") {
-      err = count(0, 655350, o.delayms);
       o.delaygiven = true;
+      return readcount(name, value, 0, 655350, o.delayms);
     } else if (name == "--shard") {
-      const auto slash = value.find('/');
-      long k, n;
-      if (slash == std::string::npos || !parsecount(value.substr(0, slash), 0, 1000000, k) ||
-          !parsecount(value.substr(slash + 1), 1, 1000000, n) || k >= n)
-        return name + ": '" + value + "' is not K/N with 0 <= K < N";
-      o.selection.shard = int(k);
-      o.selection.shards = int(n);
       o.shardgiven = true;
+      return readshard(name, value, 1000000, o.selection.shard, o.selection.shards);
     } else if (name == "--first") {
-      err = count(0, 999999, o.selection.first);
       firstgiven = true;
+      return readcount(name, value, 0, 999999, o.selection.first);
     } else if (name == "--last") {
-      err = count(0, 999999, o.selection.last);
       lastgiven = true;
+      return readcount(name, value, 0, 999999, o.selection.last);
     } else if (name == "--threads") {
-      err = count(0, 1024, o.threads);
+      return readcount(name, value, 0, 1024, o.threads);
     }
-    if (!err.empty()) return err;
-  }
+    return "";
+  });
+  if (!err.empty()) return err;
   if (o.help) return "";
   if (!o.params.empty() && !o.from.empty()) return "give --params or --from, not both";
   if (o.force && o.skipexisting) return "give --force or --skip-existing, not both";
@@ -245,13 +184,6 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   return "";
 }
 
-const char* helptext() {
-  static const std::string text = [] {
-    std::string t;
-    for (const OptionEntry& e : kOptions) t += e.help;
-    return t;
-  }();
-  return text.c_str();
-}
+const char* helptext() { return table().help(); }
 
 }  // namespace zx::cli

@@ -1,26 +1,23 @@
 #include "cli/orbits.h"
 
-#include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <new>
 #include <set>
-#include <thread>
 
+#include "cli/command.h"
 #include "cli/failure.h"
 #include "cli/npy.h"
 #include "cli/orbitsbands.h"
 #include "cli/orbitsoptions.h"
 #include "cli/orbitspicture.h"
 #include "cli/outfile.h"
+#include "cli/paths.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
+#include "cli/threadcount.h"
 #include "params/decimal.h"
 
 namespace zx::cli {
@@ -30,46 +27,11 @@ namespace {
 // What one band of columns and the picture may each hold in memory.
 constexpr std::size_t kBudget = std::size_t(256) << 20;
 
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex orbits: %s\n", line.c_str()); }
-
-std::string lowercase(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return s;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The folder a file goes to must be there and writable before anything is
-// computed for it.
-void checkfolder(const std::string& path, std::set<std::string>& checked) {
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (!checked.insert(dir).second) return;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) badinput("cannot write in " + dir + ": " + std::strerror(ENOTDIR));
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) badinput("cannot write in " + dir + ": " + std::strerror(errno));
-}
-
 void checkname(const std::string& path, const char* extension, bool force, std::set<std::string>& folders) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos || lowercase(path.substr(dot)) != extension)
+  if (zx::cli::extension(path) != extension)
     badinput(path + ": unknown extension (use " + extension + ")");
   if (!force && exists(path)) badinput(path + " exists (use --force to replace it)");
   checkfolder(path, folders);
-}
-
-// 0: one per core this process may run on.
-int threadcount(int asked) {
-  if (asked > 0) return asked;
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n ? int(n) : 1;
 }
 
 // The options that make the picture again, under their own names.
@@ -139,7 +101,7 @@ int run(int argc, char** argv) {
                                       });
   }
 
-  Progress progress(!o.quiet && ::isatty(2), (long long)o.width * setup.bins, 1);
+  Progress progress(!o.quiet && ::isatty(2), Counting::frames, (long long)o.width * setup.bins, 1);
   progress.frame(0, 1);
   long long escaped = 0, outside = 0;
   OrbitBand band;
@@ -176,16 +138,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int orbitsmain(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const Failure& f) {
-    say(f.message);
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    say("out of memory");
-    return kStatusWriteFailed;
-  }
-}
+int orbitsmain(int argc, char** argv) { return runcommand("zorpinex orbits", run, argc, argv); }
 
 }  // namespace zx::cli

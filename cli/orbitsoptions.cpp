@@ -1,22 +1,11 @@
 #include "cli/orbitsoptions.h"
 
-#include <string_view>
-
+#include "cli/optiontable.h"
 #include "params/decimal.h"
 
 namespace zx::cli {
 
 namespace {
-
-enum class Takes { nothing, value };
-
-// Every option with the lines of --help that describe it, in the order
-// --help lists them; entries without an option are the text between.
-struct OptionEntry {
-  std::string_view option;
-  Takes takes;
-  const char* help;
-};
 
 constexpr double kMaxStep = 4;
 constexpr long kMaxSide = 1000000;
@@ -33,59 +22,56 @@ const OptionEntry kOptions[] = {
      "\n"
      "The segment: by default along p = 1 from h = 0.6 to h = 1, across h = 0.8,\n"
      "where the fixed point (1, 1) gives way to an invariant circle.\n"},
-    {"--h0", Takes::value, "  --h0 H             h at the left, 0 to 4 (default 0.6)\n"},
-    {"--p0", Takes::value, "  --p0 P             p at the left, 0 to 4 (default 1)\n"},
-    {"--h1", Takes::value, "  --h1 H             h at the right, 0 to 4 (default 1)\n"},
-    {"--p1", Takes::value, "  --p1 P             p at the right, 0 to 4 (default 1)\n"},
+    {{"--h0"}, Takes::value, "  --h0 H             h at the left, 0 to 4 (default 0.6)\n"},
+    {{"--p0"}, Takes::value, "  --p0 P             p at the left, 0 to 4 (default 1)\n"},
+    {{"--h1"}, Takes::value, "  --h1 H             h at the right, 0 to 4 (default 1)\n"},
+    {{"--p1"}, Takes::value, "  --p1 P             p at the right, 0 to 4 (default 1)\n"},
     {{}, Takes::nothing,
      "\n"
      "The orbits:\n"},
-    {"--start", Takes::value,
+    {{"--start"}, Takes::value,
      "  --start X,Y        where every orbit starts, within 16 of the origin\n"
      "                     (default 1.1,1, near the fixed point)\n"},
-    {"--transient", Takes::value,
+    {{"--transient"}, Takes::value,
      "  --transient T      steps left out before the first point kept,\n"
      "                     0 to 1000000000 (default 1000)\n"},
-    {"--measure", Takes::value,
+    {{"--measure"}, Takes::value,
      "  --measure M        points kept per parameter value, 1 to 10000000\n"
      "                     (default 1000)\n"},
-    {"--show", Takes::value,
+    {{"--show"}, Takes::value,
      "  --show S           the value shown: x, y, or r, the distance from (1, 1)\n"
      "                     (default r)\n"},
-    {"--range", Takes::value,
+    {{"--range"}, Takes::value,
      "  --range LO:HI      the value axis, bottom to top; points outside are left\n"
      "                     out (default 0:2 for r, 0:4 for x and y)\n"},
-    {"--size", Takes::value,
+    {{"--size"}, Takes::value,
      "  --size WxH         W parameter values by H bins of the value axis, each\n"
      "                     1 to 1000000 (default 1024x768)\n"},
     {{}, Takes::nothing,
      "\n"
      "Output (at least one of -o and --data):\n"},
-    {"-o", Takes::value,
+    {{"-o"}, Takes::value,
      "  -o FILE.png        the picture: 8-bit indexed grey, with the options above\n"
      "                     in text chunks\n"},
-    {"--data", Takes::value,
+    {{"--data"}, Takes::value,
      "  --data FILE.npz    numpy arrays: h and p (W values each, the parameters of\n"
      "                     each column) and value (W x M, the shown value of each\n"
      "                     kept point, NaN from an escape on), all float64\n"},
-    {"--force", Takes::nothing, "  --force            replaces existing files (default: never)\n"},
-    {"--threads", Takes::value,
+    kForceOption,
+    {{"--threads"}, Takes::value,
      "  --threads N        worker threads, 0 to 1024 (default 0: one per core); the\n"
      "                     files are the same for every N\n"},
-    {"--quiet", Takes::nothing,
-     "  --quiet            no progress line (drawn only when standard error is a\n"
-     "                     terminal)\n"},
-    {"--help", Takes::nothing, "  --help             this text\n"},
+    kQuietOption,
+    kHelpOption,
     {{}, Takes::nothing,
      "\n"
      "Files appear only when complete. Exit status: 0 done, 1 a write failed (no\n"
      "partial file is left), 2 bad input (nothing is written).\n"},
 };
 
-const OptionEntry* optionentry(std::string_view name) {
-  for (const OptionEntry& e : kOptions)
-    if (!e.option.empty() && e.option == name) return &e;
-  return nullptr;
+const OptionTable& table() {
+  static const OptionTable t("zorpinex orbits", kOptions);
+  return t;
 }
 
 // "A<sep>B" as two parts; false without the separator.
@@ -107,32 +93,7 @@ void defaultrange(Show show, double& lo, double& hi) {
 const char* showname(Show show) { return show == Show::x ? "x" : show == Show::y ? "y" : "r"; }
 
 std::string parseorbitsoptions(const std::vector<std::string>& args, OrbitsOptions& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string name = a, value;
-    bool inlinevalue = false;
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-        inlinevalue = true;
-      }
-    } else if (a != "-o") {
-      return "unexpected argument '" + a + "' (see zorpinex orbits --help)";
-    }
-    const OptionEntry* entry = optionentry(name);
-    if (!entry) return "unknown option " + name + " (see zorpinex orbits --help)";
-    if (entry->takes == Takes::nothing) {
-      if (inlinevalue) return name + " takes no value";
-      if (name == "--force") o.force = true;
-      else if (name == "--quiet") o.quiet = true;
-      else o.help = true;
-      continue;
-    }
-    if (!inlinevalue) {
-      if (i + 1 >= args.size()) return name + " needs a value";
-      value = args[++i];
-    }
+  const std::string err = table().parse(args, [&](const std::string& name, const std::string& value) -> std::string {
     auto real = [&](double lo, double hi, double& out) -> std::string {
       double v;
       if (!parsereal(value, v) || v < lo || v > hi)
@@ -140,19 +101,13 @@ std::string parseorbitsoptions(const std::vector<std::string>& args, OrbitsOptio
       out = v;
       return "";
     };
-    auto count = [&](long lo, long hi, long long& out) -> std::string {
-      long v;
-      if (!parsecount(value, lo, hi, v))
-        return name + ": '" + value + "' is not a whole number from " + std::to_string(lo) + " to " +
-               std::to_string(hi);
-      out = v;
-      return "";
-    };
-    std::string err;
-    if (name == "--h0") err = real(0, kMaxStep, o.h0);
-    else if (name == "--p0") err = real(0, kMaxStep, o.p0);
-    else if (name == "--h1") err = real(0, kMaxStep, o.h1);
-    else if (name == "--p1") err = real(0, kMaxStep, o.p1);
+    if (name == "--force") o.force = true;
+    else if (name == "--quiet") o.quiet = true;
+    else if (name == "--help") o.help = true;
+    else if (name == "--h0") return real(0, kMaxStep, o.h0);
+    else if (name == "--p0") return real(0, kMaxStep, o.p0);
+    else if (name == "--h1") return real(0, kMaxStep, o.h1);
+    else if (name == "--p1") return real(0, kMaxStep, o.p1);
     else if (name == "--start") {
       std::string xs, ys;
       double x, y;
@@ -163,9 +118,9 @@ std::string parseorbitsoptions(const std::vector<std::string>& args, OrbitsOptio
       o.orbit.startx = x;
       o.orbit.starty = y;
     } else if (name == "--transient") {
-      err = count(0, 1000000000, o.orbit.transient);
+      return readcount(name, value, 0, 1000000000, o.orbit.transient);
     } else if (name == "--measure") {
-      err = count(1, 10000000, o.orbit.measure);
+      return readcount(name, value, 1, 10000000, o.orbit.measure);
     } else if (name == "--show") {
       if (value == "x") o.orbit.show = Show::x;
       else if (value == "y") o.orbit.show = Show::y;
@@ -188,30 +143,20 @@ std::string parseorbitsoptions(const std::vector<std::string>& args, OrbitsOptio
       o.width = int(w);
       o.orbit.bins = int(h);
     } else if (name == "-o") {
-      if (value.empty()) return name + " needs a file name";
-      o.output = value;
+      return readfilename(name, value, o.output);
     } else if (name == "--data") {
-      if (value.empty()) return name + " needs a file name";
-      o.data = value;
+      return readfilename(name, value, o.data);
     } else {  // --threads
-      long long n;
-      err = count(0, 1024, n);
-      o.threads = int(n);
+      return readcount(name, value, 0, 1024, o.threads);
     }
-    if (!err.empty()) return err;
-  }
+    return "";
+  });
+  if (!err.empty()) return err;
   if (o.help) return "";
   if (!o.rangegiven) defaultrange(o.orbit.show, o.orbit.lo, o.orbit.hi);
   return "";
 }
 
-const char* orbitshelptext() {
-  static const std::string text = [] {
-    std::string t;
-    for (const OptionEntry& e : kOptions) t += e.help;
-    return t;
-  }();
-  return text.c_str();
-}
+const char* orbitshelptext() { return table().help(); }
 
 }  // namespace zx::cli

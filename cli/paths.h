@@ -5,6 +5,9 @@
 
 namespace zx::cli {
 
+// The name's extension from its last dot, in lower case ("" without a dot).
+std::string extension(const std::string& path);
+
 // Anything by that name, a dangling link too.
 bool exists(const std::string& path);
 

@@ -6,20 +6,12 @@
 #include <memory>
 
 #include "cli/failure.h"
+#include "cli/pngerrors.h"
 #include "display/palettetable.h"
 
 namespace zx::cli {
 
 namespace {
-
-// libpng reports through these and then jumps back to the call's setjmp.
-void onerror(png_structp png, png_const_charp msg) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  if (error && error->empty()) *error = msg;
-  png_longjmp(png, 1);
-}
-
-void onwarning(png_structp, png_const_charp) {}
 
 void onwrite(png_structp png, png_bytep data, size_t n) {
   FILE* f = static_cast<FILE*>(png_get_io_ptr(png));
@@ -91,7 +83,7 @@ PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height, co
 PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height,
                      const std::array<png_color, 256>& palette, const TextChunks& text)
     : file_(f), name_(name) {
-  png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, onerror, onwarning);
+  png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, pngerror, pngwarning);
   if (!png_) writefailed("cannot write " + name_ + ": out of memory");
   info_ = png_create_info_struct(png_);
   if (!info_) fail();
@@ -132,7 +124,7 @@ std::string readpngtext(const std::string& path, TextChunks& text, int& width, i
   unsigned char sig[8];
   if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return path + " is not a PNG file";
   std::string error;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onerror, onwarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngerror, pngwarning);
   if (!png) return "cannot read " + path + ": out of memory";
   png_infop info = png_create_info_struct(png);
   png_textp chunks = nullptr;

@@ -4,18 +4,11 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "cli/pngerrors.h"
+
 namespace zx::cli {
 
 namespace {
-
-// libpng reports through these and then jumps back to the call's setjmp.
-void onerror(png_structp png, png_const_charp msg) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  if (error && error->empty()) *error = msg;
-  png_longjmp(png, 1);
-}
-
-void onwarning(png_structp, png_const_charp) {}
 
 // A file that ends before its end chunk is damaged; a file the system
 // cannot read is said as the system says it.
@@ -73,7 +66,7 @@ std::string PngReader::open(const std::string& path) {
     if (std::ferror(file_)) return "cannot read " + path + ": " + std::strerror(errno);
     return path + " is not a PNG file";
   }
-  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, onerror, onwarning);
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, pngerror, pngwarning);
   if (!png_) return "cannot read " + path + ": out of memory";
   info_ = png_create_info_struct(png_);
   if (!info_ || !readinfo(png_, info_, file_)) return damaged();

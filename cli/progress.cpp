@@ -19,8 +19,8 @@ std::string clock(double seconds) {
 }
 }  // namespace
 
-Progress::Progress(bool enabled, long long totalpixels, int frames, FILE* out, const char* unit)
-    : enabled_(enabled), out_(out), unit_(unit), total_(std::max(totalpixels, 1LL)), frames_(frames),
+Progress::Progress(bool enabled, Counting counting, long long total, int parts, FILE* out)
+    : enabled_(enabled), counting_(counting), out_(out), total_(std::max(total, 1LL)), frames_(parts),
       start_(std::chrono::steady_clock::now()), last_(start_) {}
 
 std::string Progress::line(int k, int index, int frames, double fraction, double pixelspersecond,
@@ -29,6 +29,15 @@ std::string Progress::line(int k, int index, int frames, double fraction, double
   const std::string left = secondsleft >= 0 ? clock(secondsleft) + " left" : std::string("--:-- left");
   std::snprintf(buf, sizeof buf, "%s %d (%d/%d)  %3d%%  %.1f Mpixel/s  %s", unit, k, index, frames,
                 int(std::floor(fraction * 100)), pixelspersecond / 1e6, left.c_str());
+  return buf;
+}
+
+std::string Progress::cellline(long long done, long long total, double cellspersecond, double secondsleft) {
+  char buf[160];
+  const std::string left = secondsleft >= 0 ? clock(secondsleft) + " left" : std::string("--:-- left");
+  const int percent = int(std::floor(100.0 * double(done) / double(std::max(total, 1LL))));
+  std::snprintf(buf, sizeof buf, "cells %lld/%lld  %3d%%  %.1f kcell/s  %s", done, total, percent,
+                cellspersecond / 1e3, left.c_str());
   return buf;
 }
 
@@ -47,8 +56,8 @@ void Progress::frame(int k, int index) {
   draw(false);
 }
 
-void Progress::add(long long pixels) {
-  done_ += pixels;
+void Progress::add(long long done) {
+  done_ += done;
   draw(false);
 }
 
@@ -62,7 +71,9 @@ void Progress::draw(bool force) {
   const double fraction = double(done_) / double(total_);
   const double rate = elapsed > 0 ? double(done_) / elapsed : 0;
   const double left = rate > 0 ? double(total_ - done_) / rate : -1;
-  std::string s = line(k_, index_, frames_, fraction, rate, left, unit_);
+  std::string s = counting_ == Counting::cells
+                      ? cellline(done_, total_, rate, left)
+                      : line(k_, index_, frames_, fraction, rate, left, counting_ == Counting::bands ? "band" : "frame");
   const size_t w = s.size();
   if (w < width_) s.append(width_ - w, ' ');
   width_ = w;

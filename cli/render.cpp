@@ -1,50 +1,29 @@
 #include "cli/render.h"
 
-#include <sched.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <new>
 #include <set>
-#include <sstream>
-#include <thread>
 
 #include "cli/bandfile.h"
 #include "cli/bands.h"
 #include "cli/colours.h"
+#include "cli/command.h"
 #include "cli/failure.h"
 #include "cli/options.h"
 #include "cli/outfile.h"
 #include "cli/paths.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
+#include "cli/textfile.h"
+#include "cli/threadcount.h"
 #include "cli/gifout.h"
 #include "display/cycling.h"
 
 namespace zx::cli {
 
 namespace {
-
-void say(const std::string& line) { std::fprintf(stderr, "zorpinex render: %s\n", line.c_str()); }
-
-std::string lowercase(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return s;
-}
-
-std::string readtext(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) badinput("cannot read " + path + ": " + std::strerror(errno));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) badinput("cannot read " + path);
-  return ss.str();
-}
 
 // The parameters from --params or --from, then the options over them.
 Parameters gather(const Options& o) {
@@ -118,16 +97,6 @@ TextChunks textof(const Parameters& p) {
   return t;
 }
 
-// 0: one per core this process may run on (a cluster task's share, or
-// what taskset leaves it).
-int threadcount(int asked) {
-  if (asked > 0) return asked;
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n ? int(n) : 1;
-}
-
 // The picture, or (shards > 0) band shard of shards of its rows.
 void writepng(const std::string& name, const Parameters& fp, bool force, const render::RenderSettings& bands,
               Progress& progress, int shard, int shards) {
@@ -163,8 +132,7 @@ int run(int argc, char** argv) {
   enum class Format { png, gif } format = Format::png;
   bool numbered = false;
   if (!o.output.empty()) {
-    const auto dot = o.output.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : lowercase(o.output.substr(dot));
+    const std::string ext = extension(o.output);
     if (ext == ".png") format = Format::png;
     else if (ext == ".gif") format = Format::gif;
     else badinput(o.output + ": unknown extension (use .png or .gif)");
@@ -241,11 +209,7 @@ int run(int argc, char** argv) {
 
   installsignalcleanup();
   if (writeparams) {
-    OutFile out(o.writeparams, o.force);
-    const std::string text = parametertext(fixed);
-    if (std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size())
-      writefailed("cannot write " + o.writeparams + ": " + std::strerror(errno));
-    out.finish();
+    writetext(o.writeparams, o.force, parametertext(fixed));
   }
 
   render::RenderSettings bands;
@@ -254,7 +218,7 @@ int run(int argc, char** argv) {
       (long long)fixed.width * (banded ? bandrange(shard, shards, fixed.height).count : fixed.height);
   long long total = 0;
   for (const auto& j : todo) total += perframe * (long long)(o.cycleanimation ? 1 : j.frames.size());
-  Progress progress(!o.quiet && ::isatty(2), total, int(rendered.size()));
+  Progress progress(!o.quiet && ::isatty(2), Counting::frames, total, int(rendered.size()));
   int index = 0;
   for (const auto& j : todo) {
     if (format == Format::png) {
@@ -279,16 +243,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int rendermain(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const Failure& f) {
-    say(f.message);
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    say("out of memory");
-    return kStatusWriteFailed;
-  }
-}
+int rendermain(int argc, char** argv) { return runcommand("zorpinex render", run, argc, argv); }
 
 }  // namespace zx::cli

@@ -177,6 +177,10 @@ std::string usageText() {
       "                    rows, render --shard K/N, put together)\n"
       "       zorpinex atlas [options] -o FILE.png   (the (h, p) plane, each cell\n"
       "                    the fates of a few orbits; zorpinex atlas --help)\n"
+      "       zorpinex tiles [options] -o DIR     (a pyramid of tiles on disk)\n"
+      "       zorpinex serve [options]            (tiles and the page over HTTP)\n"
+      "       zorpinex explore [options]          (the server, and its page in a\n"
+      "                    browser; each --help lists its options)\n"
       "  g                 save pictures reading pixels through the video BIOS\n"
       "host options:\n";
   // The name in a column of 18, its text beside it; a longer name has its

@@ -19,7 +19,7 @@ int g_stdoutErrno = 0;  // the reason of the first failed write there
 // arrive, or the exit status says it did not.
 void checkStdoutAtExit() {
   errno = 0;
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || g_stdoutErrno != 0;
   if (!failed) return;
   const int err = g_stdoutErrno ? g_stdoutErrno : errno;
   reportError(std::string("cannot write to standard output") + (err ? ": " : "") +
@@ -65,8 +65,28 @@ void prepareProcess() {
 
 void writeStdout(const std::string& text) {
   errno = 0;
+#ifdef __EMSCRIPTEN__
   const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if ((!ok || std::fflush(stdout) != 0) && !g_stdoutErrno) g_stdoutErrno = errno ? errno : EIO;
+#else
+  // Straight to the descriptor, after whatever stdio holds: a stop signal
+  // while a slow reader holds the write up interrupts it, and the write
+  // goes on where it was (stdio would drop the rest as an error).
+  if (std::fflush(stdout) != 0) {
+    if (!g_stdoutErrno) g_stdoutErrno = errno ? errno : EIO;
+    return;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!g_stdoutErrno) g_stdoutErrno = n < 0 ? errno : EIO;
+      return;
+    }
+    done += size_t(n);
+  }
+#endif
 }
 
 std::string errorLine(const std::string& what) {

@@ -15,8 +15,8 @@ namespace host {
 // status 1.
 void prepareProcess();
 
-// Writes to standard output and flushes; a failure is remembered with its
-// reason for the check at exit.
+// Writes to standard output and flushes; an interrupted write goes on, and
+// a failure is remembered with its reason for the check at exit.
 void writeStdout(const std::string& text);
 
 // One line for standard error: "zorpinex: " and the text with every control

@@ -1,32 +1,50 @@
 #include "host/signals.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 namespace host {
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+bool g_installed = false;
 
 extern "C" void onStopSignal(int) { g_stop = 1; }
 
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t stopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kSignals) sigaddset(&set, sig);
+  return set;
+}
+
 }  // namespace
 
-StopSignals::StopSignals() {
-  g_stop = 0;
-  for (int i = 0; i < 3; ++i) {
+void catchStopSignals() {
+  if (g_installed) return;
+  g_installed = true;
+  const sigset_t set = stopSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  for (int sig : kSignals) {
     struct sigaction now{};
-    sigaction(kSignals[i], nullptr, &now);
+    sigaction(sig, nullptr, &now);
     if (now.sa_handler == SIG_IGN) continue;
     struct sigaction sa{};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no restart: a wait for events wakes up at once
-    installed_[i] = sigaction(kSignals[i], &sa, &old_[i]) == 0;
+    sigaction(sig, &sa, nullptr);
   }
 }
 
-StopSignals::~StopSignals() {
-  for (int i = 0; i < 3; ++i)
-    if (installed_[i]) sigaction(kSignals[i], &old_[i], nullptr);
+void releaseStopSignals() {
+  catchStopSignals();
+  const sigset_t set = stopSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool takeStopRequest() {

@@ -3,24 +3,24 @@
 // at its next call from the program and ends the run the way a quit from the
 // menus does, so a save under way is finished first.
 #pragma once
-#include <csignal>
 
 namespace host {
 
-class StopSignals {
- public:
-  // A signal that was ignored when the process started (nohup, a shell's
-  // background job) stays ignored.
-  StopSignals();
-  ~StopSignals();
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
+// Holds the three signals back (a signal sent now waits, pending) and
+// installs the handlers that turn them into a stop request, for the rest of
+// the process: a signal after the quit, while the window closes or the text
+// screen is written, is still only a request. Called first thing, before the
+// fonts, the window module and the window, so that a signal during start-up
+// ends the run at its first call as well. A signal that was ignored when the
+// process started (nohup, a shell's background job) stays ignored. Once is
+// enough; later calls do nothing.
+void catchStopSignals();
 
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_[3]{};
-  bool installed_[3]{};
-};
+// Lets the held signals in, as requests: called when the run begins, where
+// a signal must wake a wait for events at once (the handlers do not restart
+// an interrupted call). Reading fonts or a key script from a pipe is never
+// interrupted before that.
+void releaseStopSignals();
 
 // True once for a stop signal that has arrived since the handlers were
 // installed or since the last call that said so: the request is then the

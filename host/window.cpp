@@ -1,9 +1,13 @@
 #include "host/window.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+
+#include "host/modulefile.h"
 
 namespace host {
 
@@ -25,19 +29,41 @@ bool entry(void* handle, const char* name, F& fn) {
   return fn != nullptr;
 }
 
+// Where the module is: an installed program (one in a folder named bin)
+// has it in ../lib/zorpinex/modules and only there; a build tree keeps it
+// beside the program, and only there. Never both: in a build tree the
+// folder above may be anyone's to fill (a build in /tmp).
+std::string modulePath(const std::string& dir) {
+  const bool installed = dir.size() >= 5 && dir.compare(dir.size() - 5, 5, "/bin/") == 0;
+  return installed ? dir + kWindowModuleDir + "/" + kWindowModuleName : dir + kWindowModuleName;
+}
+
+// The owner of the running program's file, whose module it may load.
+bool programOwner(uid_t& owner) {
+  struct stat st{};
+  if (::stat("/proc/self/exe", &st) != 0) return false;
+  owner = st.st_uid;
+  return true;
+}
+
 const WindowModule* load(std::string& error) {
   const std::string dir = programdir();
-  if (dir.empty()) {
+  uid_t owner = 0;
+  if (dir.empty() || !programOwner(owner)) {
     error = "cannot find the window module: the program's own path is unknown";
     return nullptr;
   }
-  // The installed place first; a build tree keeps the module beside the program.
-  const std::string installed = dir + kWindowModuleDir + "/" + kWindowModuleName;
-  const std::string beside = dir + kWindowModuleName;
-  std::string path = access(installed.c_str(), F_OK) == 0 ? installed : beside;
-  if (access(path.c_str(), F_OK) != 0) {
-    error = "cannot find the window module " + std::string(kWindowModuleName) + " in " + dir + kWindowModuleDir +
-            " or " + dir + "; run with --headless for a run without a window";
+  const std::string where = modulePath(dir);
+  char resolved[PATH_MAX];
+  if (!::realpath(where.c_str(), resolved)) {
+    const std::string folder = where.substr(0, where.rfind('/'));
+    error = "cannot find the window module " + std::string(kWindowModuleName) + " in " + folder +
+            "; run with --headless for a run without a window";
+    return nullptr;
+  }
+  const std::string path = resolved;
+  if (std::string problem = checkModuleFile(path, owner); !problem.empty()) {
+    error = problem;
     return nullptr;
   }
   // Every symbol is bound now, so a module that does not fit this program

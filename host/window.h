@@ -22,8 +22,9 @@ class WindowSession {
   virtual pc::Host& host() = 0;
 };
 
-// The module's file name, and where it is looked for: beside the program
-// (a build tree) and in ../lib/zorpinex/modules from it (an installed program).
+// The module's file name, and where it is looked for: in
+// ../lib/zorpinex/modules from an installed program (one in a folder named
+// bin), beside the program anywhere else (a build tree).
 inline constexpr const char* kWindowModuleName = "zorpinex-window.so";
 inline constexpr const char* kWindowModuleDir = "../lib/zorpinex/modules";
 
@@ -46,7 +47,8 @@ struct WindowModule {
 };
 
 // Loads the module once; null, with a one-line error, when it is missing,
-// from another build of the program, or cannot be linked.
+// in a place or a file others may change, damaged, from another build of
+// the program, or cannot be linked.
 const WindowModule* loadWindowModule(std::string& error);
 
 // The window, when the module loads and a display can be reached.

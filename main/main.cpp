@@ -6,6 +6,8 @@
 #include "cli/orbits.h"
 #include "cli/join.h"
 #include "cli/render.h"
+#include "cli/serve/servecommand.h"
+#include "cli/tiles/tilescommand.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/options.h"
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "atlas") return zx::cli::atlasmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "orbits") return zx::cli::orbitsmain(argc - 1, argv + 1);
   if (argc >= 2 && std::string(argv[1]) == "join") return zx::cli::joinmain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "tiles") return zx::tiles::tilesmain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string(argv[1]) == "serve") return zx::serve::servemain(argc - 1, argv + 1, false);
+  if (argc >= 2 && std::string(argv[1]) == "explore") return zx::serve::servemain(argc - 1, argv + 1, true);
   host::ParseResult parsed = host::parseHostOptions(argc, argv);
   if (!parsed.error.empty()) return hostError(parsed.error);
   const host::HostOptions& opt = parsed.options;
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
       std::printf("%-20s %s\n", p.name.c_str(), p.description.c_str());
     return 0;
   }
+
+  // From here on a stop signal is a request, even one that arrives while the
+  // fonts load or the window opens: it is let in when the run begins.
+  host::catchStopSignals();
 
   // Everything the host needs is checked before the program starts, so a
   // bad setting never leaves anything half done.
@@ -95,13 +104,14 @@ int main(int argc, char** argv) {
   program.renderthreads = opt.threads;
   int status;
   if (opt.headless) {
-    host::StopSignals stop;
     host::HeadlessHost backend(std::move(script), log);
+    host::releaseStopSignals();
     status = host::runProgram(*machine, backend, opt.programArgs, program);
   } else {
     std::string err;
     auto window = host::openWindow(opt, *machine, err);
     if (!window) return hostError(err);
+    host::releaseStopSignals();
     status = host::runProgram(*machine, window->host(), opt.programArgs, program);
   }
   if (log && std::fclose(log) != 0) return hostError("cannot write log " + opt.logFile);

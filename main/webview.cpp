@@ -45,9 +45,49 @@ std::string escaped(const std::string& s) {
   return out;
 }
 
+// A name or value of a link as an error shows it, quoted: a control
+// character as \xNN (a link can carry any byte), and a long one cut to its
+// first characters and its length, so that a link of a megabyte is still
+// one line beside the picture.
+constexpr size_t kShownCharacters = 60;
+
+std::string shown(std::string_view s) {
+  std::string out = "'";
+  size_t characters = 0;
+  bool cut = false;
+  for (unsigned char c : s) {
+    const bool starts = (c & 0xC0) != 0x80;  // not the continuation of a UTF-8 character
+    if (starts && characters == kShownCharacters) cut = true;
+    if (starts) ++characters;
+    if (cut) continue;
+    if (c < 0x20 || c == 0x7F) {
+      static const char* const kHex = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  if (!cut) return out + "'";
+  return out + "\u2026' (" + std::to_string(characters) + " characters)";
+}
+
+// The reader's error with the name or value it quotes as shown() shows it.
+std::string readable(std::string err, std::string_view raw) {
+  const std::string quoted = "'" + std::string(raw) + "'";
+  const size_t at = err.find(quoted);
+  if (at != std::string::npos) err.replace(at, quoted.size(), shown(raw));
+  return err;
+}
+
+// Corrections beyond these are counted, not listed.
+constexpr size_t kMaxNotes = 6;
+
 }  // namespace
 
 std::string parseView(std::string_view query, zx::Parameters& out, std::vector<std::string>& notes) {
+  notes.clear();
   zx::Parameters p = zx::defaultparameters();
   zx::ParameterReader reader(p, zx::ParameterReader::Repeats::lastcounts);
   while (!query.empty()) {
@@ -58,11 +98,16 @@ std::string parseView(std::string_view query, zx::Parameters& out, std::vector<s
     const size_t eq = item.find('=');
     const std::string name = unescape(item.substr(0, eq));
     const std::string value = eq == std::string_view::npos ? "" : unescape(item.substr(eq + 1));
-    if (std::string err = reader.read(name, value); !err.empty()) return err;
+    if (std::string err = reader.read(name, value); !err.empty()) return readable(readable(err, value), name);
   }
   if (p.width > kMaxSide || p.height > kMaxSide)
     return "size " + zx::valuetext(p, "size") + " is over the page's limit of " + std::to_string(kMaxSide);
   out = zx::corrected(p, &notes);
+  if (notes.size() > kMaxNotes) {
+    const size_t more = notes.size() - (kMaxNotes - 1);
+    notes.resize(kMaxNotes - 1);
+    notes.push_back("and " + std::to_string(more) + " more values corrected");
+  }
   return "";
 }
 

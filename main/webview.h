@@ -17,9 +17,12 @@ constexpr int kMaxSide = 4096;
 
 // Reads name=value items separated by '&' (the part after "view?"), with
 // %xx escapes, over the defaults; a name given again counts the last time.
-// Returns an empty string or the one-line reason; out is the set as the
+// Returns an empty string or the one-line reason, where a name or value of
+// the link is quoted with its control characters as \xNN and, past 60
+// characters, cut ("'aaa…' (100000 characters)"); out is the set as the
 // form's ranges correct it, and each correction is one line in notes
-// ("h 2 is above 1; using 1").
+// ("h 2 is above 1; using 1"), six at most: the sixth then says how many
+// more there are.
 std::string parseView(std::string_view query, zx::Parameters& out, std::vector<std::string>& notes);
 
 // The query that gives the picture again; every parameter is written, so

@@ -6,10 +6,9 @@
 
 #ifndef __EMSCRIPTEN__
 #include <zlib.h>
-#else
-#include <cstdio>
 #endif
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -19,17 +18,59 @@ namespace pc {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The web page carries its fonts unpacked (the server compresses the page's
-// files anyway), so there is no zlib in that build.
-using gzFile = std::FILE*;
-gzFile gzdopen(int fd, const char* mode) { return fdopen(fd, mode); }
-int gzread(gzFile f, void* buf, unsigned n) {
-  const size_t got = std::fread(buf, 1, n, f);
-  return std::ferror(f) ? -1 : int(got);
+constexpr size_t kMaxFontBytes = 8u << 20;
+
+bool readAll(int fd, std::vector<uint8_t>& data) {
+  uint8_t buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.insert(data.end(), buf, buf + n);
+    if (data.size() > kMaxFontBytes) return true;  // said by the caller
+  }
 }
-constexpr int Z_OK = 0;
-int gzclose(gzFile f) { return std::fclose(f) == 0 ? Z_OK : -1; }
+
+#ifndef __EMSCRIPTEN__
+// Inflates every gzip member of the file in turn (gzip's own files may be
+// several, one after another). Anything after the last member that is not
+// another one is damage, as is a member that stops before its end and its
+// check sum: the font is refused, however much of it inflated.
+std::string gunzip(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, const std::string& path) {
+  const std::string damaged = "font file " + path + " is truncated or damaged";
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "cannot read font file " + path;
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = uInt(in.size());
+  uint8_t buf[16384];
+  std::string err;
+  for (;;) {
+    z.next_out = buf;
+    z.avail_out = sizeof buf;
+    const int r = inflate(&z, Z_NO_FLUSH);
+    out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+    if (out.size() > kMaxFontBytes) {
+      err = "font file too large: " + path;
+      break;
+    }
+    if (r == Z_STREAM_END) {
+      if (z.avail_in == 0) break;
+      if (z.avail_in < 2 || z.next_in[0] != 0x1F || z.next_in[1] != 0x8B) {
+        err = damaged;  // bytes after the end that begin no other member
+        break;
+      }
+      inflateReset(&z);
+      continue;
+    }
+    if (r != Z_OK || (z.avail_in == 0 && z.avail_out != 0)) {
+      err = damaged;
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return err;
+}
 #endif
 
 bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
@@ -46,34 +87,26 @@ bool readGz(const std::string& path, std::vector<uint8_t>& data, std::string& er
     err = "font " + path + " is not a file";
     return false;
   }
-  gzFile f = gzdopen(fd, "rb");
-  if (!f) {
-    ::close(fd);
-    err = "cannot open font file " + path;
+  std::vector<uint8_t> raw;
+  const bool ok = readAll(fd, raw);
+  ::close(fd);
+  if (!ok) {
+    err = "cannot read font file " + path;
     return false;
   }
-  uint8_t buf[16384];
-  for (;;) {
-    int n = gzread(f, buf, sizeof buf);
-    if (n < 0) {
-      err = "cannot read font file " + path;
-      gzclose(f);
-      return false;
-    }
-    if (n == 0) break;
-    data.insert(data.end(), buf, buf + n);
-    if (data.size() > (8u << 20)) {
-      err = "font file too large: " + path;
-      gzclose(f);
-      return false;
-    }
-  }
-  // A compressed file that stops before its end (and its check sum) is
-  // damaged, however much of it inflated.
-  if (gzclose(f) != Z_OK) {
-    err = "font file " + path + " is truncated or damaged";
+  if (raw.size() > kMaxFontBytes) {
+    err = "font file too large: " + path;
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // The web page carries its fonts unpacked (the server compresses the
+  // page's files anyway), so there is no zlib in that build.
+  if (raw.size() >= 2 && raw[0] == 0x1F && raw[1] == 0x8B) {
+    err = gunzip(raw, data, path);
+    return err.empty();
+  }
+#endif
+  data = std::move(raw);
   return true;
 }
 
@@ -141,7 +174,7 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
     return "not a PSF font: " + path;
   }
   if (width == 0 || width > 8 || height == 0 || height > 64 || count == 0 || count > 65536 ||
-      charSize != height * ((width + 7) / 8) || headerSize > d.size() ||
+      charSize != height * ((width + 7) / 8) || headerSize > d.size() || (v2 && headerSize < 32) ||
       (d.size() - headerSize) / charSize < count)
     return "unsupported or corrupt PSF font (need glyphs 8 pixels wide): " + path;
   const uint8_t* glyphs = d.data() + headerSize;
@@ -203,8 +236,16 @@ std::string loadPsf(const std::string& path, int rows, uint8_t* out) {
 std::string defaultFont16Path() { return "/fonts/default8x16.psf"; }
 std::string defaultFont8Path() { return "/fonts/default8x9.psf"; }
 #else
-std::string defaultFont16Path() { return "/usr/share/consolefonts/default8x16.psf.gz"; }
-std::string defaultFont8Path() { return "/usr/share/consolefonts/default8x9.psf.gz"; }
+// console-data's fonts where that package is installed (a build from
+// source), else the copies the zorpinex package carries, so that installing
+// it asks nothing: console-data asks for a keymap.
+static std::string installedFont(const char* name) {
+  const std::string consoleData = std::string("/usr/share/consolefonts/") + name;
+  const std::string own = std::string("/usr/share/zorpinex/fonts/") + name;
+  return ::access(consoleData.c_str(), F_OK) != 0 && ::access(own.c_str(), F_OK) == 0 ? own : consoleData;
+}
+std::string defaultFont16Path() { return installedFont("default8x16.psf.gz"); }
+std::string defaultFont8Path() { return installedFont("default8x9.psf.gz"); }
 #endif
 
 std::string loadRomFonts(const std::string& path16, const std::string& path8, RomFonts& fonts) {

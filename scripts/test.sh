@@ -6,7 +6,7 @@
 # line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 JOBS=${ZX_JOBS:-$(nproc)}  # ZX_JOBS: fewer on a shared machine
 PASSED=0
 FAILED=0

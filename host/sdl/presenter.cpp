@@ -54,6 +54,19 @@ std::string Presenter::open(const std::string& title, const std::optional<Window
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  if (remembered) {
+    x11_.open(window_);
+    const WindowState fit = fitRemembered();
+    if (!(fit == windowed_)) {
+      // A window manager puts a new window's frame where it is asked to; a
+      // hidden window resized is placed by its contents instead. So the
+      // window is made again, at the size and place that fit.
+      SDL_DestroyWindow(window_);
+      windowed_ = fit;
+      window_ = SDL_CreateWindow(title.c_str(), fit.x, fit.y, fit.w, fit.h, flags);
+      if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+    }
+  }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   // No vertical sync: a present must never hold up the program, which
   // presents from inside its own loops.
@@ -61,8 +74,22 @@ std::string Presenter::open(const std::string& title, const std::optional<Window
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   targets_ = SDL_RenderTargetSupported(renderer_);
+  // Last: a renderer may make the window again, under another X window.
   x11_.open(window_);
   return "";
+}
+
+// A remembered size near the desktop's: the window manager's frame must fit
+// as well, or the bottom of the window (or its title bar) is off the screen.
+// Only then is the frame asked for: the answer may take a moment.
+WindowState Presenter::fitRemembered() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = displayBounds(0);
+  constexpr int kFrameAtMost = 128;
+  if (windowed_.w + kFrameAtMost <= usable.w && windowed_.h + kFrameAtMost <= usable.h) return windowed_;
+  FrameSizes frame;
+  x11_.frameSizes(frame);
+  return fitFrame(windowed_, {usable.x, usable.y, usable.w, usable.h}, frame);
 }
 
 void Presenter::setTitle(const std::string& title) {

@@ -52,6 +52,7 @@ class Presenter {
   bool ensureTexture(SDL_Texture*& tex, Size& have, Size want, int access);
   void firstShow(Size frame);
   void noteGeometry();
+  WindowState fitRemembered();
   // Fullscreen without a window manager: a borderless window over the
   // whole display.
   void enterDesktopWindow();

@@ -377,13 +377,11 @@ struct SdlQuit {
   ~SdlQuit() { SDL_Quit(); }
 };
 
-// The window, the signal handlers and SDL itself, for as long as the
-// program runs in it.
+// The window and SDL itself, for as long as the program runs in it.
 class Window final : public WindowSession {
  public:
   std::string open(const HostOptions& options, pc::Machine& machine) {
     if (std::string err = backend_.open(options, machine); !err.empty()) return err;
-    signals_.emplace();
     backend_.presentNow(machine);
     return "";
   }
@@ -392,7 +390,6 @@ class Window final : public WindowSession {
  private:
   SdlQuit quit_;
   SdlHost backend_;
-  std::optional<StopSignals> signals_;
 };
 
 }  // namespace

@@ -41,6 +41,20 @@ std::string errnoText(const std::string& what) { return what + ": " + std::strer
 
 }  // namespace
 
+WindowState fitFrame(const WindowState& s, const DesktopArea& area, const FrameSizes& frame) {
+  WindowState fit = s;
+  const int aroundW = frame.left + frame.right, aroundH = frame.top + frame.bottom;
+  if (s.w + aroundW > area.w) {
+    fit.w = std::max(kMinWindowW, area.w - aroundW);
+    fit.x = area.x;
+  }
+  if (s.h + aroundH > area.h) {
+    fit.h = std::max(kMinWindowH, area.h - aroundH);
+    fit.y = area.y;
+  }
+  return fit;
+}
+
 std::string formatWindowState(const WindowState& s) {
   std::ostringstream o;
   o << "# zorpinex: the window as it was left, read at the next start\n"
@@ -104,9 +118,23 @@ std::string windowStatePath() {
 std::optional<WindowState> loadWindowState(const std::string& path, std::string& problem) {
   problem.clear();
   if (path.empty()) return std::nullopt;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  // Non-blocking, and only a file: a named pipe in its place would hold
+  // the start-up until someone wrote to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno != ENOENT) problem = errnoText(path);
+    return std::nullopt;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    problem = path + ": not a regular file";
+    return std::nullopt;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    problem = errnoText(path);
+    ::close(fd);
     return std::nullopt;
   }
   std::string text;

@@ -19,6 +19,20 @@ struct WindowState {
 constexpr int kMinWindowW = 320, kMinWindowH = 240;
 constexpr int kMaxWindowSide = 16384;
 
+// What the window manager adds around the contents: borders and title bar.
+struct FrameSizes {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+// The stretch of the desktop that windows are placed in, without panels.
+struct DesktopArea {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The remembered window made to fit the area with its frame: on an axis
+// where the frame would be larger than the area, the contents give way
+// (never below the minimum size) and the frame starts at the area's edge;
+// on the other axis the window stays where it was left.
+WindowState fitFrame(const WindowState& s, const DesktopArea& area, const FrameSizes& frame);
+
 std::string formatWindowState(const WindowState& s);
 // Empty string and the state, or what is wrong with the text ("line 2: ...").
 // Names this version does not know are passed over, for later versions.

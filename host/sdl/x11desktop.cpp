@@ -61,6 +61,27 @@ bool atomListed(Display* d, Window w, Atom list, Atom wanted) {
   return found;
 }
 
+// _NET_FRAME_EXTENTS of the window: left, right, top, bottom.
+bool readFrameExtents(Display* d, Window w, FrameSizes& frame) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool got = false;
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  if (XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+      const auto* v = reinterpret_cast<long*>(data);
+      frame = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+      got = true;
+    }
+    XFree(data);
+  }
+  return got;
+}
+
 }  // namespace
 
 X11Desktop::~X11Desktop() {
@@ -70,6 +91,10 @@ X11Desktop::~X11Desktop() {
 void X11Desktop::open(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
+  if (display_) XCloseDisplay(dpy(display_));  // a window made again
+  display_ = sdlDisplay_ = nullptr;
+  window_ = 0;
+  covered_ = false;
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   Display* d = XOpenDisplay(DisplayString(info.info.x11.display));
   if (!d) return;
@@ -130,25 +155,31 @@ bool X11Desktop::frameOrigin(int& x, int& y) {
   int cx = 0, cy = 0;
   if (!XTranslateCoordinates(d, Window(window_), DefaultRootWindow(d), 0, 0, &cx, &cy, &child))
     return false;
-  // The frame's sizes: left, right, top, bottom.
-  long left = 0, top = 0;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-  if (XGetWindowProperty(d, Window(window_), extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data) {
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-      left = reinterpret_cast<long*>(data)[0];
-      top = reinterpret_cast<long*>(data)[2];
-    }
-    XFree(data);
-  }
-  x = cx - int(left);
-  y = cy - int(top);
+  FrameSizes frame;
+  readFrameExtents(d, Window(window_), frame);
+  x = cx - frame.left;
+  y = cy - frame.top;
   return true;
+}
+
+bool X11Desktop::frameSizes(FrameSizes& frame) {
+  if (!display_ || !windowManager()) return false;
+  Display* d = dpy(display_);
+  if (readFrameExtents(d, Window(window_), frame)) return true;
+  // A window manager of the desktop standards answers this for a window
+  // that is not shown yet, with the frame it will give it.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(window_);
+  e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  e.xclient.format = 32;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  for (int waited = 0; waited < 200; waited += 5) {
+    SDL_Delay(5);
+    if (readFrameExtents(d, Window(window_), frame)) return true;
+  }
+  return false;
 }
 
 #else  // no Xlib at build time
@@ -158,6 +189,7 @@ void X11Desktop::open(SDL_Window*) {}
 bool X11Desktop::windowManager() { return true; }
 bool X11Desktop::covered() { return false; }
 bool X11Desktop::frameOrigin(int&, int&) { return false; }
+bool X11Desktop::frameSizes(FrameSizes&) { return false; }
 void X11Desktop::resumeScreenSaver() {}
 
 #endif

@@ -6,6 +6,8 @@
 #pragma once
 #include <SDL.h>
 
+#include "host/sdl/windowstate.h"
+
 namespace host {
 
 class X11Desktop {
@@ -27,6 +29,10 @@ class X11Desktop {
   // desktop: a window placed there by the window manager comes back where
   // it was. False when it cannot be told.
   bool frameOrigin(int& x, int& y);
+  // The frame the window manager gives the window, asked for (and waited
+  // for, a fifth of a second at most) before the window is first shown.
+  // False without a window manager or an answer.
+  bool frameSizes(FrameSizes& frame);
 
  private:
   void* display_ = nullptr;     // Display*, kept out of this header

@@ -3,7 +3,8 @@
 // threads); the same files under /plain/ are not, for the one-thread build.
 //
 //   node host/web/serve.mjs DIR [--port N]   (port 0: any free port)
-// Prints "serving http://127.0.0.1:PORT/" once it listens.
+// Prints "serving http://127.0.0.1:PORT/" once it listens. A request whose
+// path cannot be decoded is answered 400, and the server goes on.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -25,8 +26,22 @@ const types = {
 };
 const root = normalize(dir);
 
+// The path of a request, decoded; null when it is no path (a lone %, a
+// % before something that is no hexadecimal pair, bytes that are no UTF-8).
+function requestPath(url) {
+  try {
+    return decodeURIComponent(new URL(url, 'http://x').pathname);
+  } catch {
+    return null;
+  }
+}
+
 const server = createServer(async (req, res) => {
-  let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  let path = requestPath(req.url);
+  if (path === null || path.includes('\0')) {
+    res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
+    return;
+  }
   let isolated = true;
   if (path === '/plain' || path.startsWith('/plain/')) {
     isolated = false;
@@ -62,7 +77,11 @@ const server = createServer(async (req, res) => {
   res.end(req.method === 'HEAD' ? undefined : body);
 });
 server.on('error', (e) => {
-  console.error(`serve.mjs: ${e.message}`);
+  if (e.code === 'EADDRINUSE')
+    console.error(`serve.mjs: port ${port} is taken (something else listens on 127.0.0.1:${port}); ` +
+                  'choose another with --port N');
+  else
+    console.error(`serve.mjs: ${e.message}`);
   process.exit(1);
 });
 server.listen(port, '127.0.0.1', () => {

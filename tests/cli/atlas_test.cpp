@@ -18,17 +18,14 @@
 #include "cli/atlasoptions.h"
 #include "cli/atlasparams.h"
 #include "clitest.h"
+#include "npy_test.h"
 
 namespace {
 
+using clitest::atlas;
 using clitest::entries;
 using clitest::lines;
 using zxtest::readFile;
-
-zxtest::RunResult atlas(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0) {
-  args.insert(args.begin(), "atlas");
-  return zxtest::runArgs(args, dir, fileLimitBytes);
-}
 
 // A small atlas that holds all four zones, with runs short enough for a test.
 std::vector<std::string> small(std::vector<std::string> more = {}) {
@@ -42,14 +39,6 @@ std::string sourcepath(const std::string& rel) { return std::string(ZX_SOURCE_DI
 bool updating() {
   const char* v = std::getenv("ZX_UPDATE_GOLDENS");
   return v && *v && std::string(v) != "0";
-}
-
-// The shell's status of a command run by /usr/bin/python3.
-int python(const std::string& dir, const std::string& script) {
-  const std::string path = dir + "/check.py";
-  std::ofstream(path) << script;
-  const int st = std::system(("cd '" + dir + "' && /usr/bin/python3 check.py > py.out 2>&1").c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 TEST(AtlasCommandTest, EachShowEqualsItsGoldenPicture) {
@@ -198,7 +187,7 @@ TEST(AtlasCommandTest, TheDataLoadInNumpyWithTheirNamesShapesAndValues) {
     std::ofstream raw(dir + "/zones.raw", std::ios::binary);
     raw.write(reinterpret_cast<const char*>(png.pixels.data()), std::streamsize(png.pixels.size()));
   }
-  const int st = python(dir, R"(
+  const auto py = npytest::python(dir, R"(
 import math, numpy as np
 a = np.load('cells.npz')
 want = {'zone': ('u1', (30, 40)), 'lyapunov': ('f8', (30, 40)), 'rotation': ('f8', (30, 40)),
@@ -224,7 +213,7 @@ assert np.array_equal(escaped == 3, zone == 4)
 assert np.allclose(a['escape'], escaped / 3)
 assert np.all(np.isnan(a['lyapunov'][zone == 4]))
 )");
-  EXPECT_EQ(st, 0) << readFile(dir + "/py.out");
+  EXPECT_EQ(py.status, 0) << py.out;
 }
 
 TEST(AtlasCommandTest, TheThreadCountChangesNoByte) {
@@ -246,7 +235,7 @@ TEST(AtlasCommandTest, TheFigureIsXmlWithThePictureTheLinesAndTheAxes) {
     auto r = atlas(dir, small({"--show", show, "--figure", svg, "--overlay"}));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(atlas(dir, small({"--show", show, "-o", png})).status, 0);
-    const int st = python(dir, R"(
+    const auto py = npytest::python(dir, R"(
 import base64, xml.etree.ElementTree as ET
 S = '{http://www.w3.org/2000/svg}'
 root = ET.parse(')" + svg + R"(').getroot()
@@ -267,7 +256,7 @@ for want in ('h', 'p', '0.0', '0.2', '1.0'):
 legend = root.find(S + "g[@id='legend']")
 assert legend is not None and len(list(legend.iter(S + 'rect'))) >= 4
 )");
-    EXPECT_EQ(st, 0) << readFile(dir + "/py.out");
+    EXPECT_EQ(py.status, 0) << py.out;
     // The raster is the plain picture, byte for byte (the figure draws the
     // lines itself).
     EXPECT_EQ(readFile(dir + "/raster.png"), readFile(dir + "/" + png)) << show;
@@ -280,16 +269,12 @@ TEST(AtlasCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
   std::ofstream(dir + "/text.png") << "not a picture";
   std::ofstream(dir + "/taken.png") << "mine";
   ASSERT_EQ(zxtest::runArgs({"render", "--size", "4x4", "--quiet", "-o", "phase.png"}, dir).status, 0);
-  const auto before = entries(dir);
   const std::string seventeen = [] {
     std::string s = "1,1";
     for (int i = 1; i < 17; ++i) s += ";1,1";
     return s;
   }();
-  const struct {
-    std::vector<std::string> args;
-    const char* says;
-  } cases[] = {
+  clitest::expectbadinput("atlas", dir, {
       {{"--bogus", "-o", "a.png"}, "unknown option --bogus"},
       {{"stray", "-o", "a.png"}, "unexpected argument 'stray'"},
       {{"-o"}, "-o needs a value"},
@@ -328,16 +313,7 @@ TEST(AtlasCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {{"-o", "taken.png"}, "taken.png exists (use --force to replace it"},
       {{"-o", "no/such/a.png"}, "cannot write in no/such: No such file or directory"},
       {{"--figure", "taken.png/f.svg"}, "cannot write in taken.png: Not a directory"},
-  };
-  for (const auto& c : cases) {
-    auto r = atlas(dir, c.args);
-    EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_EQ(r.err.rfind("zorpinex atlas: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(entries(dir), before) << c.says;
-  }
+  });
   EXPECT_EQ(readFile(dir + "/taken.png"), "mine");
 }
 
@@ -375,17 +351,8 @@ TEST(AtlasCommandTest, AStoppedRunLeavesNoFileNorATemporaryOne) {
   // Long enough on one thread to be stopped half way, with all three files
   // being written at once.
   const std::string dir = zxtest::makeScratchDir();
-  std::vector<std::string> args = {ZX_BINARY, "atlas", "--size", "400x300", "--threads", "1", "--quiet",
-                                   "-o", "a.png", "--figure", "a.svg", "--data", "a.npz"};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZX_BINARY, argv.data());
-    _exit(127);
-  }
+  const pid_t pid = clitest::startbinary(dir, {"atlas", "--size", "400x300", "--threads", "1", "--quiet", "-o",
+                                               "a.png", "--figure", "a.svg", "--data", "a.npz"});
   // Stop it once the picture's temporary file is there.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (entries(dir).empty() && std::chrono::steady_clock::now() < deadline)
@@ -436,14 +403,8 @@ TEST(AtlasCommandTest, ProgressCountsCellsOnlyOnATerminal) {
   auto r = atlas(dir, args);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // not a terminal
-  const std::string cmd = "cd '" + dir + "' && script -qec \"'" + ZX_BINARY +
-                          "' atlas --size 64x48 --transient 200 --measure 200 -o t.png\" /dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string seen;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) seen.append(buf, n);
-  const int st = pclose(p);
+  int st = 0;
+  const std::string seen = clitest::onterminal(dir, "atlas --size 64x48 --transient 200 --measure 200 -o t.png", st);
   if (WIFEXITED(st) && WEXITSTATUS(st) == 127) GTEST_SKIP() << "no script(1) to give the run a terminal";
   EXPECT_EQ(st, 0) << seen;
   EXPECT_EQ(seen.rfind("\rcells ", 0), 0u) << seen;

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +14,57 @@
 
 namespace clitest {
 
-zxtest::RunResult render(const std::string& dir, std::vector<std::string> args, long fileLimitBytes) {
-  args.insert(args.begin(), "render");
+zxtest::RunResult command(const std::string& name, const std::string& dir, std::vector<std::string> args,
+                          long fileLimitBytes) {
+  args.insert(args.begin(), name);
   return zxtest::runArgs(args, dir, fileLimitBytes);
 }
 
+zxtest::RunResult render(const std::string& dir, std::vector<std::string> args, long fileLimitBytes) {
+  return command("render", dir, std::move(args), fileLimitBytes);
+}
+
+zxtest::RunResult atlas(const std::string& dir, std::vector<std::string> args, long fileLimitBytes) {
+  return command("atlas", dir, std::move(args), fileLimitBytes);
+}
+
+zxtest::RunResult orbits(const std::string& dir, std::vector<std::string> args, long fileLimitBytes) {
+  return command("orbits", dir, std::move(args), fileLimitBytes);
+}
+
 zxtest::RunResult join(const std::string& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), "join");
-  return zxtest::runArgs(args, dir);
+  return command("join", dir, std::move(args));
+}
+
+void expectbadinput(const std::string& name, const std::string& dir, const std::vector<BadInput>& cases) {
+  const auto before = entries(dir);
+  for (const auto& c : cases) {
+    auto r = command(name, dir, c.args);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("zorpinex " + name + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(entries(dir), before) << c.says;
+  }
+}
+
+std::string onterminal(const std::string& dir, const std::string& args, int& status) {
+  return shell("cd '" + dir + "' && script -qec \"'" + ZX_BINARY + "' " + args + "\" /dev/null", status);
+}
+
+pid_t startbinary(const std::string& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), ZX_BINARY);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZX_BINARY, argv.data());
+    _exit(127);
+  }
+  return pid;
 }
 
 std::string shell(const std::string& command, int& status) {

@@ -1,6 +1,8 @@
-// What the command line tests share: runs of `zorpinex render` in a
-// scratch directory, and what a run left there.
+// What the command line tests share: runs of `zorpinex render`, `atlas`,
+// `orbits` and `join` in a scratch directory, and what a run left there.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -10,11 +12,30 @@
 
 namespace clitest {
 
-// zorpinex render ARGS in dir.
+// zorpinex NAME ARGS in dir; fileLimitBytes > 0 caps the files it writes.
+zxtest::RunResult command(const std::string& name, const std::string& dir, std::vector<std::string> args,
+                          long fileLimitBytes = 0);
 zxtest::RunResult render(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0);
-
-// zorpinex join ARGS in dir.
+zxtest::RunResult atlas(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0);
+zxtest::RunResult orbits(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0);
 zxtest::RunResult join(const std::string& dir, std::vector<std::string> args);
+
+// Bad input to zorpinex NAME: for every case, status 2, one line on
+// standard error that starts "zorpinex NAME: " and holds says, nothing on
+// standard output, and dir as it was.
+struct BadInput {
+  std::vector<std::string> args;
+  const char* says;
+};
+void expectbadinput(const std::string& name, const std::string& dir, const std::vector<BadInput>& cases);
+
+// What `zorpinex ARGS` (a shell's words) shows on a terminal that script(1)
+// gives it, run in dir; the shell's status in status (127: no script).
+std::string onterminal(const std::string& dir, const std::string& args, int& status);
+
+// zorpinex ARGS started in dir with standard error to /dev/null, for the
+// test to stop by a signal; its process id.
+pid_t startbinary(const std::string& dir, std::vector<std::string> args);
 
 // What a shell command prints on standard output; its status in status.
 std::string shell(const std::string& command, int& status);

@@ -157,11 +157,7 @@ TEST(JoinTest, BandsThatAreNotOnePictureAreRefusedInOneLine) {
     ASSERT_EQ(readFile(dir + "/same.png"), readFile(dir + "/a-1.png"));
     std::remove((dir + "/same.png").c_str());
   }
-  const auto before = entries(dir);
-  const struct {
-    std::vector<std::string> args;
-    const char* says;
-  } cases[] = {
+  expectbadinput("join", dir, {
       {{"-o", "j.png", "a-0.png", "a-2.png"}, "band 1/3 is missing"},
       {{"-o", "j.png", "a-2.png"}, "bands 0/3 and 1/3 are missing"},
       {{"-o", "j.png", "c-3.png"}, "bands 0/4, 1/4 and 2/4 are missing"},
@@ -185,16 +181,7 @@ TEST(JoinTest, BandsThatAreNotOnePictureAreRefusedInOneLine) {
       {{"-o"}, "-o needs a value"},
       {with({"--bogus", "-o", "j.png"}, a), "unknown option --bogus"},
       {with({"--quiet=1", "-o", "j.png"}, a), "--quiet takes no value"},
-  };
-  for (const auto& c : cases) {
-    auto r = join(dir, c.args);
-    EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_EQ(r.err.rfind("zorpinex join: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(entries(dir), before) << c.says;
-  }
+  });
   EXPECT_EQ(readFile(dir + "/taken.png"), "mine");
 }
 
@@ -238,8 +225,16 @@ TEST(JoinTest, AWidePictureIsJoinedInMemoryByItsWidth) {
   const auto r = join(dir, with({"-o", "joined.png", "--quiet"}, names));
   ASSERT_EQ(r.status, 0) << r.err;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // 48 MB of pixels, of which the join holds a row.
-  EXPECT_LT(r.maxRssKb, 8 * 1024);
+  // 48 MB of pixels, of which the join holds a row: against the join of a
+  // picture a hundredth as wide (the program's own libraries, whatever they
+  // take, are in both), it takes no more than a few rows' worth.
+  const std::vector<std::string> narrow = {"--size", "480x1000", "--iterations", "8", "--threads", "2", "--quiet"};
+  const std::string small = zxtest::makeScratchDir();
+  const auto few = renderbands(small, narrow, 4, "band-%d.png");
+  const auto base = join(small, with({"-o", "joined.png", "--quiet"}, few));
+  ASSERT_EQ(base.status, 0) << base.err;
+  EXPECT_LT(r.maxRssKb - base.maxRssKb, 4 * 1024) << r.maxRssKb << " KB against " << base.maxRssKb << " KB";
+  for (const auto& n : entries(small)) std::remove((small + "/" + n).c_str());
 #endif
   EXPECT_TRUE(readFile(dir + "/joined.png") == readFile(dir + "/whole.png"));
   for (const auto& n : entries(dir)) std::remove((dir + "/" + n).c_str());
@@ -255,10 +250,8 @@ TEST(JoinTest, HelpAndProgressTellTheTruth) {
   // On a terminal, one line redrawn in place, by band, ended once.
   const std::string dir = zxtest::makeScratchDir();
   const auto names = renderbands(dir, kPicture, 3, "band-%d.png");
-  const std::string cmd = "cd '" + dir + "' && script -qec \"'" + ZX_BINARY +
-                          "' join -o joined.png band-2.png band-0.png band-1.png\" /dev/null";
   int st = 0;
-  const std::string seen = shell(cmd, st);
+  const std::string seen = onterminal(dir, "join -o joined.png band-2.png band-0.png band-1.png", st);
   if (WIFEXITED(st) && WEXITSTATUS(st) == 127) GTEST_SKIP() << "no script(1) to give the run a terminal";
   EXPECT_EQ(st, 0) << seen;
   EXPECT_EQ(seen.rfind("\rband 0 (1/3)", 0), 0u) << seen;

@@ -20,12 +20,8 @@
 namespace {
 
 using clitest::entries;
+using clitest::orbits;
 using zxtest::readFile;
-
-zxtest::RunResult orbits(const std::string& dir, std::vector<std::string> args, long fileLimitBytes = 0) {
-  args.insert(args.begin(), "orbits");
-  return zxtest::runArgs(args, dir, fileLimitBytes);
-}
 
 const std::string kData = std::string(ZX_SOURCE_DIR) + "/tests/data/orbits/";
 
@@ -252,17 +248,8 @@ TEST(OrbitsCommandTest, AFailedWriteIsStatusOneAndLeavesNoFile) {
 
 TEST(OrbitsCommandTest, StoppedBySignalItLeavesNothing) {
   const std::string dir = zxtest::makeScratchDir();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
-    std::vector<std::string> all = {ZX_BINARY, "orbits", "--transient", "1000000000", "--threads", "2",
-                                    "-o", "d.png", "--data", "d.npz"};
-    std::vector<char*> argv;
-    for (auto& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    execv(ZX_BINARY, argv.data());
-    _exit(127);
-  }
+  const pid_t pid = clitest::startbinary(
+      dir, {"orbits", "--transient", "1000000000", "--threads", "2", "-o", "d.png", "--data", "d.npz"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(pid, SIGTERM);
   int st = 0;

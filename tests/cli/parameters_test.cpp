@@ -270,6 +270,15 @@ TEST(ProgressTest, TheLineSaysFramePercentRateAndTimeLeft) {
   EXPECT_EQ(Progress::line(0, 1, 1, 1.0, 3e8, 0), "frame 0 (1/1)  100%  300.0 Mpixel/s  0:00 left");
   EXPECT_EQ(Progress::line(0, 1, 1, 0, 0, -1), "frame 0 (1/1)    0%  0.0 Mpixel/s  --:-- left");
   EXPECT_EQ(Progress::line(7, 2, 9, 0.5, 1e6, 3725), "frame 7 (2/9)   50%  1.0 Mpixel/s  1:02:05 left");
+  EXPECT_EQ(Progress::line(2, 3, 3, 0.25, 1e6, 1, "band"), "band 2 (3/3)   25%  1.0 Mpixel/s  0:01 left");
+}
+
+TEST(ProgressTest, TheAtlasLineSaysCellsPercentRateAndTimeLeft) {
+  EXPECT_EQ(Progress::cellline(1234, 65536, 12345, 42), "cells 1234/65536    1%  12.3 kcell/s  0:42 left");
+  EXPECT_EQ(Progress::cellline(3072, 3072, 5e5, 0), "cells 3072/3072  100%  500.0 kcell/s  0:00 left");
+  EXPECT_EQ(Progress::cellline(0, 10, 0, -1), "cells 0/10    0%  0.0 kcell/s  --:-- left");
+  // The percent of whole counts: 29 of 100 is 29, where 0.29 * 100 falls below.
+  EXPECT_EQ(Progress::cellline(29, 100, 1e3, 3725), "cells 29/100   29%  1.0 kcell/s  1:02:05 left");
 }
 
 }  // namespace

@@ -372,11 +372,7 @@ TEST(RenderCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
     std::fclose(f);
     std::remove((dir + "/bare.png").c_str());
   }
-  const auto before = entries(dir);
-  const struct {
-    std::vector<std::string> args;
-    const char* says;
-  } cases[] = {
+  expectbadinput("render", dir, {
       {{"--bogus", "-o", "a.png"}, "unknown option --bogus"},
       {{"stray", "-o", "a.png"}, "unexpected argument 'stray'"},
       {{"-o"}, "-o needs a value"},
@@ -413,16 +409,7 @@ TEST(RenderCommandTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {{"--frames", "2", "-o", "a%d.png", "--write-params", "bad.txt"}, "bad.txt exists"},
       {{"-o", "no/such/a.png"}, "cannot write in no/such: No such file or directory"},
       {{"--write-params", "taken.png/p.txt"}, "cannot write in taken.png: Not a directory"},
-  };
-  for (const auto& c : cases) {
-    auto r = render(dir, c.args);
-    EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_EQ(r.err.rfind("zorpinex render: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(entries(dir), before) << c.says;
-  }
+  });
   EXPECT_EQ(readFile(dir + "/taken.png"), "mine");
 }
 
@@ -454,14 +441,8 @@ TEST(RenderCommandTest, ProgressIsDrawnOnlyOnATerminal) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // not a terminal
   // On a terminal: one line redrawn in place, ended once.
-  const std::string cmd = "cd '" + dir + "' && script -qec \"'" + ZX_BINARY +
-                          "' render --frames 2 --size 64x64 -o t%d.png\" /dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string seen;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) seen.append(buf, n);
-  const int st = pclose(p);
+  int st = 0;
+  const std::string seen = onterminal(dir, "render --frames 2 --size 64x64 -o t%d.png", st);
   if (WIFEXITED(st) && WEXITSTATUS(st) == 127) GTEST_SKIP() << "no script(1) to give the run a terminal";
   EXPECT_EQ(st, 0) << seen;
   EXPECT_EQ(seen.rfind("\rframe ", 0), 0u) << seen;

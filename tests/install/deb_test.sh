@@ -7,38 +7,20 @@
 #   deb_test.sh BUILD_DIR
 set -u
 BUILD=$(realpath "$1")
+. "$(dirname "$0")/debcommon.sh"
+need cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-query dpkg-parsechangelog identify cmp
+build_deb "$BUILD"
 
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-query identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-WORK=$(mktemp -d /tmp/zx-deb-XXXXXX)
-FAILED=0
-cleanup() {
-  if [ "$FAILED" = 0 ] && [ -z "${ZX_KEEP:-}" ]; then rm -rf "$WORK"; else echo "files kept in $WORK"; fi
-}
-trap cleanup EXIT
-fail() {
-  FAILED=1
-  echo "FAIL: $*"
-  exit 1
-}
-
-cpack -G DEB -B "$WORK/pkg" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
-  { cat "$WORK/cpack.log"; fail "cpack could not build the package"; }
-DEB=$(ls "$WORK"/pkg/zorpinex_*.deb 2>/dev/null | head -n1)
-[ -n "$DEB" ] || fail "no .deb written"
-
-# Dependencies: the libraries the binary links, and the fonts it reads; all
-# of them satisfied on this machine, where the program is known to run.
+# Dependencies: the libraries the binary links, all of them satisfied on
+# this machine, where the program is known to run. Not console-data: the
+# package carries the two fonts it needs, as that package asks for a keymap
+# when it is installed.
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
 echo "Depends: $DEPENDS"
-for lib in libsdl2-2.0-0 libpng16-16 libc6 console-data; do
+for lib in libsdl2-2.0-0 libpng16-16 libc6; do
   echo "$DEPENDS" | grep -qE "(^|, )$lib( |,|$)" || fail "$lib missing from Depends"
 done
+echo "$DEPENDS" | grep -qE "(^|, )console-data( |,|$)" && fail "console-data in Depends"
 IFS=',' read -ra deps <<<"$DEPENDS"
 for dep in "${deps[@]}"; do
   name=$(echo "$dep" | awk '{print $1}')
@@ -53,9 +35,16 @@ done
 
 # What a Debian program puts where.
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$WORK/contents"
+DOC=./usr/share/doc/zorpinex
 for f in ./usr/bin/zorpinex ./usr/lib/zorpinex/modules/zorpinex-window.so ./usr/share/applications/zorpinex.desktop \
-  ./usr/share/man/man1/zorpinex.1.gz ./usr/share/doc/zorpinex/examples/default-picture.keys; do
+  ./usr/share/man/man1/zorpinex.1.gz ./usr/share/metainfo/org.zorpinex.zorpinex.metainfo.xml \
+  ./usr/share/zorpinex/fonts/default8x16.psf.gz ./usr/share/zorpinex/fonts/default8x9.psf.gz \
+  $DOC/README $DOC/copyright $DOC/changelog.gz $DOC/examples/default-picture.keys; do
   grep -qxF "$f" "$WORK/contents" || fail "$f is not in the package"
+done
+# The Slurm scripts beside the key scripts, ready to submit.
+for f in slurm-sweep.sh slurm-poster.sh slurm-atlas.sh; do
+  dpkg-deb -c "$DEB" | grep -qE "^-rwxr-xr-x .* $DOC/examples/$f\$" || fail "$f is not an executable example"
 done
 for size in 16 22 24 32 48 64 128 256; do
   grep -qxF "./usr/share/icons/hicolor/${size}x${size}/apps/zorpinex.png" "$WORK/contents" ||
@@ -78,6 +67,15 @@ for size in 16 64 256; do
 done
 VERSION=$("$ROOT/usr/bin/zorpinex" --version) || fail "the installed zorpinex --version failed"
 [ "$VERSION" = "zorpinex $(dpkg-deb -f "$DEB" Version)" ] || fail "version '$VERSION'"
+# The changelog's last entry is this version, in Debian's format.
+LOGGED=$(zcat "$ROOT/usr/share/doc/zorpinex/changelog.gz" | dpkg-parsechangelog -l - -S Version) ||
+  fail "dpkg-parsechangelog cannot read the changelog"
+[ "$LOGGED" = "$(dpkg-deb -f "$DEB" Version)" ] || fail "the changelog's last entry is $LOGGED"
+# The fonts are console-data's, byte for byte, where that is installed.
+for f in default8x16.psf.gz default8x9.psf.gz; do
+  [ -f "/usr/share/consolefonts/$f" ] || continue
+  cmp -s "/usr/share/consolefonts/$f" "$ROOT/usr/share/zorpinex/fonts/$f" || fail "the package's $f is not console-data's"
+done
 
 # The window module is found where the package put it and links: with
 # SDL's display-less driver the program gets as far as looking for a display.
@@ -95,6 +93,14 @@ STATUS=$?
 grep -qF "Thank you for using this program." "$WORK/run/out.txt" || fail "no farewell"
 [ "$(identify -format '%m %wx%h' "$WORK/run/zorpin01.gif")" = "GIF 640x480" ] ||
   fail "the installed program saved no 640x480 GIF"
+# The same run on the package's own fonts: the same screens and picture.
+mkdir -p "$WORK/ownfonts"
+(cd "$WORK/ownfonts" && "$ROOT/usr/bin/zorpinex" --headless \
+  --font "$ROOT/usr/share/zorpinex/fonts/default8x16.psf.gz" --font8 "$ROOT/usr/share/zorpinex/fonts/default8x9.psf.gz" \
+  --keys "$ROOT/usr/share/doc/zorpinex/examples/default-picture.keys" >out.txt 2>err.txt) ||
+  { cat "$WORK/ownfonts/err.txt"; fail "the installed program did not run on the package's fonts"; }
+cmp -s "$WORK/run/out.txt" "$WORK/ownfonts/out.txt" || fail "the package's fonts give another text screen"
+cmp -s "$WORK/run/zorpin01.gif" "$WORK/ownfonts/zorpin01.gif" || fail "the package's fonts give another picture"
 
 dpkg --root="$ROOT" $NOTROOT --log=/dev/null -r zorpinex >>"$WORK/dpkg.log" 2>&1 ||
   { cat "$WORK/dpkg.log"; fail "dpkg -r failed"; }

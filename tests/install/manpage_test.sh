@@ -29,6 +29,16 @@ if [ -n "$RENDER" ] && [ "$RENDER" != "$("$ZX" --help)" ]; then
     grep -qF -- "$opt" <<<"$TEXT" || { echo "FAIL: render $opt is not in the manual page"; status=1; }
   done
 fi
+# The render command's defaults, as its --help gives them ("640x480" is
+# written 640×480 in the page), and the sections a manual page closes with.
+if [ -n "$RENDER" ] && [ "$RENDER" != "$("$ZX" --help)" ]; then
+  while read -r value; do
+    grep -qF -- "${value//x/×}" <<<"$TEXT" || { echo "FAIL: render's default $value is not in the manual page"; status=1; }
+  done < <(grep -oE 'default [0-9][0-9.x]*(, [0-9.]+)?' <<<"$RENDER" | sed 's/^default //' | sort -u)
+fi
+for section in "SEE ALSO" AUTHORS COPYRIGHT; do
+  grep -qx "$section" <<<"$TEXT" || { echo "FAIL: no $section section"; status=1; }
+done
 desktop-file-validate "$ENTRY" || { echo "FAIL: the desktop entry does not validate"; status=1; }
 [ "$status" = 0 ] && echo "manual page and desktop entry checked"
 exit $status

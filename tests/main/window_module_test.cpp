@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,7 @@ struct Outcome {
 // program with args in dir, without a display; env is put before it.
 Outcome run(const std::string& dir, const std::string& program, const std::string& args, const std::string& env = "") {
   const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env +
-                          " '" + program + "' " + args + " >out.txt 2>err.txt </dev/null";
+                          " timeout 30 '" + program + "' " + args + " >out.txt 2>err.txt </dev/null";
   const int st = std::system(cmd.c_str());
   Outcome r;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -63,31 +64,83 @@ TEST(WindowModule, AnInstalledProgramFindsItInLibZorpinexModules) {
   const std::string dir = zxtest::makeScratchDir();
   ASSERT_TRUE(copy(ZX_BINARY, dir + "/usr/bin/zorpinex"));
   ASSERT_TRUE(copy(ZX_WINDOW_MODULE, dir + "/usr/lib/zorpinex/modules/zorpinex-window.so"));
-  const Outcome r = run(dir, dir + "/usr/bin/zorpinex", "", "SDL_VIDEODRIVER=dummy");
+  Outcome r = run(dir, dir + "/usr/bin/zorpinex", "", "SDL_VIDEODRIVER=dummy");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kNoDisplay);
+  // and only there: a file beside an installed program is not its module.
+  ASSERT_EQ(std::rename((dir + "/usr/lib/zorpinex/modules/zorpinex-window.so").c_str(),
+                        (dir + "/usr/bin/zorpinex-window.so").c_str()),
+            0);
+  r = run(dir, dir + "/usr/bin/zorpinex", "", "SDL_VIDEODRIVER=dummy");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("zorpinex: cannot find the window module zorpinex-window.so in " + dir + "/usr/bin/../lib/", 0), 0u)
+      << r.err;
+}
+
+// A build tree in a shared folder: the lib/zorpinex/modules beside the
+// build folder is anyone's to make, and what is there is never even read.
+TEST(WindowModule, ABuildTreeLoadsOnlyTheModuleBesideTheProgram) {
+  const std::string dir = zxtest::makeScratchDir();
+  ASSERT_TRUE(copy(ZX_BINARY, dir + "/build/zorpinex"));
+  ASSERT_TRUE(copy(ZX_WINDOW_MODULE, dir + "/build/zorpinex-window.so"));
+  std::system(("mkdir -p '" + dir + "/lib/zorpinex/modules'").c_str());
+  std::ofstream(dir + "/lib/zorpinex/modules/zorpinex-window.so") << "planted\n";
+  const Outcome r = run(dir, dir + "/build/zorpinex", "", "SDL_VIDEODRIVER=dummy");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, kNoDisplay);
 }
 
 TEST(WindowModule, AMissingOrBrokenModuleIsOneLineAndStatusTwo) {
+  // Each case is made in a build tree (dir/build) by a shell command run
+  // there, with $M the real module; what the program says then begins with
+  // fragment and has word in it.
   const struct {
     const char* name;
-    const char* module;  // what lies where the module belongs; null: nothing
+    const char* setup;
     const char* fragment;
+    const char* word;
   } cases[] = {
-      {"missing", nullptr, "zorpinex: cannot find the window module zorpinex-window.so in "},
-      {"not a shared object", "not a module\n", "zorpinex: cannot load the window module: "},
-      {"empty", "", "zorpinex: cannot load the window module: "},
+      {"missing", "true", "zorpinex: cannot find the window module zorpinex-window.so in ", "--headless"},
+      {"not a shared object", "echo not a module >zorpinex-window.so", "zorpinex: cannot load the window module: ",
+       "zorpinex-window.so"},
+      {"empty", ": >zorpinex-window.so", "zorpinex: cannot load the window module: ", "zorpinex-window.so"},
+      {"the first 1000 bytes", "head -c 1000 \"$M\" >zorpinex-window.so", "zorpinex: cannot load the window module: ",
+       "is damaged"},
+      {"the first 100000 bytes", "head -c 100000 \"$M\" >zorpinex-window.so",
+       "zorpinex: cannot load the window module: ", "is damaged"},
+      {"all but its last byte", "head -c -1 \"$M\" >zorpinex-window.so", "zorpinex: cannot load the window module: ",
+       "is damaged"},
+      // A named pipe would hold the loader until someone writes to it.
+      {"a named pipe", "mkfifo zorpinex-window.so", "zorpinex: refusing the window module ", "not a regular file"},
+      {"a folder", "mkdir zorpinex-window.so", "zorpinex: refusing the window module ", "not a regular file"},
+      {"writable by all", "cp \"$M\" . && chmod 666 zorpinex-window.so", "zorpinex: refusing the window module ",
+       "it may be written by others"},
+      {"writable by its group", "cp \"$M\" . && chmod 664 zorpinex-window.so",
+       "zorpinex: refusing the window module ", "it may be written by others"},
+      {"in a folder all may write", "cp \"$M\" . && chmod 777 .", "zorpinex: refusing the window module ",
+       "/build may be written by others"},
+      {"below a folder all may write", "cp \"$M\" . && chmod 777 ..", "zorpinex: refusing the window module ",
+       "may be written by others"},
+      {"owned by another user", "cp \"$M\" . && chown 4242 zorpinex-window.so", "zorpinex: refusing the window module ",
+       "it may be written by others"},
+      {"through a link into a folder all may write",
+       "mkdir ../open && chmod 777 ../open && cp \"$M\" ../open/ && ln -s ../open/zorpinex-window.so .",
+       "zorpinex: refusing the window module ", "/open may be written by others"},
   };
   for (const auto& c : cases) {
+    if (std::string(c.setup).find("chown") != std::string::npos && geteuid() != 0) continue;  // root's to do
     const std::string dir = zxtest::makeScratchDir();
-    ASSERT_TRUE(copy(ZX_BINARY, dir + "/bin/zorpinex"));
-    if (c.module) std::ofstream(dir + "/bin/zorpinex-window.so") << c.module;
+    ASSERT_TRUE(copy(ZX_BINARY, dir + "/build/zorpinex"));
+    const std::string setup = "cd '" + dir + "/build' && M='" + ZX_WINDOW_MODULE + "' && " + c.setup;
+    ASSERT_EQ(std::system(setup.c_str()), 0) << c.name;
     for (const char* env : {"SDL_VIDEODRIVER=dummy", "DISPLAY=:99"}) {
-      const Outcome r = run(dir, dir + "/bin/zorpinex", "", env);
+      const Outcome r = run(dir, dir + "/build/zorpinex", "", env);
       EXPECT_EQ(r.status, 2) << c.name;
       EXPECT_EQ(r.err.rfind(c.fragment, 0), 0u) << c.name << ": " << r.err;
+      EXPECT_NE(r.err.find(c.word), std::string::npos) << c.name << ": " << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     }
+    std::system(("chmod 755 '" + dir + "' '" + dir + "/build'").c_str());
   }
   // A headless run does not need the module at all.
   const std::string dir = zxtest::makeScratchDir();

@@ -102,4 +102,70 @@ TEST(FontTest, UnreadableFontsAreReported) {
   EXPECT_NE(fonts.font8['A' * 8 + 3], 0);
 }
 
+std::vector<uint8_t> gzipped(const std::vector<uint8_t>& d) {
+  uLongf n = compressBound(uLong(d.size())) + 32;
+  std::vector<uint8_t> out(n);
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  z.next_in = const_cast<Bytef*>(d.data());
+  z.avail_in = uInt(d.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A PSF2 font of 256 glyphs 8 x 16, glyph c filled with byte c, whose
+// header says it is headerSize bytes long (32, the real one, is followed by
+// nothing else).
+std::vector<uint8_t> psf2(uint32_t headerSize) {
+  std::vector<uint8_t> d;
+  for (uint32_t v : {0x864AB572u, 0u, headerSize, 0u, 256u, 16u, 16u, 8u})
+    for (int k = 0; k < 4; ++k) d.push_back(uint8_t(v >> (8 * k)));
+  for (int c = 0; c < 256; ++c)
+    for (int r = 0; r < 16; ++r) d.push_back(uint8_t(c));
+  return d;
+}
+
+// What a damaged font file looks like, gzip or plain: each is refused in
+// one line, and the sound forms next to them load.
+TEST(FontTest, DamagedFontsAreRefusedAndSoundOnesLoad) {
+  const std::string dir = zxtest::makeScratchDir();
+  const std::vector<uint8_t> font = psf1(16), gz = gzipped(font);
+  auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<uint8_t> half(font.begin(), font.begin() + long(font.size() / 2));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* fragment;  // what the error says; null: it loads
+  } cases[] = {
+      {"gzip", gz, nullptr},
+      {"two gzip members", join(gzipped(half), gzipped(std::vector<uint8_t>(font.begin() + long(half.size()), font.end()))),
+       nullptr},
+      {"gzip with garbage after it", join(gz, {'j', 'u', 'n', 'k'}), "is truncated or damaged"},
+      {"gzip with one stray byte after it", join(gz, {0}), "is truncated or damaged"},
+      {"gzip cut short", std::vector<uint8_t>(gz.begin(), gz.end() - 5), "is truncated or damaged"},
+      {"gzip with a bad check sum", [&] { auto b = gz; b[b.size() - 6] ^= 1; return b; }(), "is truncated or damaged"},
+      {"PSF2", psf2(32), nullptr},
+      {"PSF2 with header size 0", psf2(0), "corrupt PSF font"},
+      {"PSF2 with header size 31", psf2(31), "corrupt PSF font"},
+  };
+  for (const auto& c : cases) {
+    uint8_t out[256 * 16]{};
+    const std::string err = pc::loadPsf(writeFile(dir + "/f", c.bytes), 16, out);
+    if (!c.fragment) {
+      EXPECT_EQ(err, "") << c.name;
+      EXPECT_EQ(out['A' * 16 + 5], 'A') << c.name;
+    } else {
+      EXPECT_NE(err.find(c.fragment), std::string::npos) << c.name << ": " << err;
+      EXPECT_NE(err.find(dir + "/f"), std::string::npos) << c.name << ": " << err;
+    }
+  }
+}
+
 }  // namespace

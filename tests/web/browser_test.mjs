@@ -145,6 +145,33 @@ function samePixels(a, b) {
 
 const waitFor = (page, fn, arg, ms = 20000) => page.waitForFunction(fn, arg, { timeout: ms });
 
+// One key for the program, when it waits for one; and until its next wait.
+async function typeKey(page, key) {
+  await waitFor(page, () => window.zxPage.waiting);
+  const seq = await page.evaluate(() => window.zxPage.waitSeq);
+  await page.keyboard.press(key);
+  await waitFor(page, (s) => window.zxPage.waitSeq > s || window.zxPage.ended, seq, 60000);
+}
+
+// Twelve saves in one visit, past the program's nine names: each is
+// downloaded and then leaves the page's folder, so the next finds a name.
+async function manySaves(page, label) {
+  const before = await page.evaluate(() => window.zxPage.saves.length);
+  await typeKey(page, 'x');
+  await typeKey(page, 'x');
+  const names = [];
+  for (let k = 0; k < 12; k++) {
+    for (const key of ['a', 'a', ...Array(7).fill('Enter'), 'a', 'a']) await typeKey(page, key);
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30000 }), typeKey(page, 'Tab')]);
+    names.push(download.suggestedFilename());
+    await typeKey(page, 'x');
+    await typeKey(page, 'x');
+  }
+  const saves = await page.evaluate(() => window.zxPage.saves.length);
+  check(names.every((n) => n === 'zorpin01.gif') && saves - before === 12,
+    `${label}: twelve saves in a visit are twelve downloads (${names.join(' ')}; ${saves - before} listed)`);
+}
+
 async function scenario(path, threaded) {
   const label = threaded ? 'threads' : 'one thread';
   const context = await browser.newContext({ acceptDownloads: true });
@@ -218,11 +245,29 @@ async function scenario(path, threaded) {
   check((await bad.evaluate(() => document.getElementById('status').textContent)).includes("unknown name 'hh'"),
     `${label}: a bad link says why in one line`);
 
+  // Whatever a link carries, the sidebar says it in one short line.
+  const linked = async (query) => {
+    const p = await context.newPage();
+    await p.goto(base + 'plain/#view?' + query);
+    await waitFor(p, () => window.zxPage && window.zxPage.viewMs !== null, null, 30000);
+    const r = await p.evaluate(() => ({ text: document.getElementById('status').textContent,
+      aside: document.querySelector('aside').getBoundingClientRect().width }));
+    await p.close();
+    return r;
+  };
+  const long = await linked('h=' + 'a'.repeat(100000));
+  check(long.text.length < 200 && long.text.includes('(100000 characters)') && long.aside < 400,
+    `${label}: a 100 KB value is cut (${long.text.length} characters, the sidebar ${long.aside} px wide)`);
+  const capped = (await linked('xcorner=-99&xside=-1&ycorner=-99&yside=-1&h=2&p=2&iterations=0')).text;
+  check(capped.includes('and 2 more values corrected') && !capped.includes('iterations 0'),
+    `${label}: seven corrections are five and a count: ${capped}`);
+
   // Run again: a fresh start at the title.
   const seq = await page.evaluate(() => window.zxPage.waitSeq);
   await page.click('#again');
   await waitFor(page, (s) => window.zxPage.waiting && window.zxPage.waitSeq > s && !window.zxPage.ended, seq);
   check(true, `${label}: "run again" starts the program again`);
+  if (!threaded) await manySaves(page, label);
   await context.close();
   return loadMs;
 }

@@ -235,6 +235,20 @@ async function scenario(path) {
   check(bad.includes("unknown name 'hh'") && (await state(page)).phase.h === '0.5',
     `a bad address says why in one line and changes nothing ("${bad}")`);
 
+  // Where doubles run out of digits the zoom stops, says so, and its tiles
+  // are still the command's pictures.
+  const deep = await page.evaluate(() => window.zxExplore.follows);
+  await rendering(page, 'the deepest zoom', async () => {
+    await page.evaluate(() => {
+      location.hash = '#explore?xcorner=1.25&xside=1e-13&ycorner=0.75&yside=1e-13&h=0.5&p=0.3';
+    });
+    await waitFor(page, (f) => window.zxExplore.follows > f, deep);
+  });
+  const noted = await page.evaluate(() => !document.getElementById('phase-note').hidden &&
+    document.querySelector('#phase .leaflet-control-zoom-in').classList.contains('leaflet-disabled'));
+  const deepTile = await tileEqualsNative(page, 'phase', 'true', 'deepest zoom');
+  check(noted && deepTile && deepTile.z >= 30, `the zoom stops at ${deepTile && deepTile.z} and says why`);
+
   // A click on the atlas chooses (h, p): the cross goes there, the address
   // says it, and the phase pane's tiles are computed for it.
   const ac = await mapCentre(page, 'atlas');

@@ -110,4 +110,45 @@ TEST(PictureLinks, TheLinksOwnRulesAndBadInputInOneLine) {
   EXPECT_EQ(pp.width, 4096);
 }
 
+// Whatever a link carries comes back in one short line: control
+// characters as \xNN, a long name or value cut to its first 60 characters
+// and its length.
+TEST(PictureLinks, NamesAndValuesAreShownSafeAndShort) {
+  const std::string a60(60, 'a'), a100k(100000, 'a');
+  std::string e61;  // 61 two-byte characters
+  for (int i = 0; i < 61; ++i) e61 += "\xC3\xA9";
+  const struct {
+    std::string query;
+    std::string error;
+  } cases[] = {
+      {"h=" + a60, "h: '" + a60 + "' is not a number"},
+      {"h=" + a60 + "b", "h: '" + a60 + "\u2026' (61 characters) is not a number"},
+      {"h=" + a100k, "h: '" + a60 + "\u2026' (100000 characters) is not a number"},
+      {"palette=" + e61, "palette: '" + e61.substr(0, 120) + "\u2026' (61 characters) is not one of the letters a to e"},
+      {"h=%01%1B[2J%7F%0A", "h: '\\x01\\x1B[2J\\x7F\\x0A' is not a number"},
+      {a100k + "=1", "unknown name '" + a60 + "\u2026' (100000 characters)"},
+      {"%1B]0;x%07=1", "unknown name '\\x1B]0;x\\x07'"},
+  };
+  for (const auto& c : cases) {
+    zx::Parameters pp;
+    std::vector<std::string> notes;
+    EXPECT_EQ(parseView(c.query, pp, notes), c.error) << c.query.substr(0, 80);
+  }
+}
+
+// Seven values out of range at once: five corrections and the count of the
+// rest; a name given thousands of times is still one correction.
+TEST(PictureLinks, CorrectionsAreCappedWithTheirCount) {
+  zx::Parameters pp;
+  std::vector<std::string> notes;
+  ASSERT_EQ(parseView("xcorner=-99&xside=-1&ycorner=-99&yside=-1&h=2&p=2&iterations=0", pp, notes), "");
+  ASSERT_EQ(notes.size(), 6u);
+  EXPECT_EQ(notes[1], "xside -1 is not above 0; using 1");
+  EXPECT_EQ(notes[5], "and 2 more values corrected");
+  std::string repeated;
+  while (repeated.size() < 100000) repeated += "h=2&";
+  ASSERT_EQ(parseView(repeated, pp, notes), "");
+  EXPECT_EQ(notes, std::vector<std::string>{"h 2 is above 1; using 1"});
+}
+
 }  // namespace

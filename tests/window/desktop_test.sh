@@ -229,6 +229,26 @@ exact() {
 poll 30 exact || fail "integer scaling is not the title at one to one in black"
 close_program
 
+# --- A remembered size at or above the desktop's (the window was left
+# maximized, or the desktop is smaller now): the whole frame, title bar and
+# borders, fits on the desktop, and the contents give way to it.
+frame_fits() {
+  local x y w h l r t b
+  read -r x y w h <<<"$(geometry)"
+  read -r l r t b <<<"$(xprop -id "$WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)"
+  [ -n "$b" ] && [ "$t" -gt 0 ] || return 1  # the frame is known once the window manager has one
+  FRAME="frame $((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b)) (contents $w x $h)"
+  [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + r)) -le 1920 ] && [ $((y + h + b)) -le 1080 ]
+}
+for size in "1920 1080" "3000 2000"; do
+  printf 'position = 0 0\nsize = %s\nfullscreen = no\n' "$size" >"$STATE"
+  start_program
+  FRAME=""
+  poll 10 frame_fits || fail "remembered size $size: the frame is off the desktop: ${FRAME:-$(geometry)}"
+  close_program
+done
+rm -f "$STATE"
+
 # --- Sound: the device is open only while there is sound, and found again
 # after the sound server went away.
 if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; then

@@ -128,4 +128,26 @@ kill -TERM "$ZX_PID"
 wait_exit
 check_farewell "SIGTERM"
 
+# --- Run 4: SIGTERM or SIGHUP while the window is still being made (the
+# module, the fonts, the window itself), then again and again while the
+# program ends and the window closes: every one of them is a request to
+# stop, never a death by signal. (SIGINT is ignored by a script's
+# background job; the headless tests send it.)
+for sig in TERM HUP; do
+  for delay in 0.01 0.04; do
+    rm -rf "$WORK/run"
+    mkdir -p "$WORK/run"
+    (cd "$WORK/run" && exec "$ZX" >out.txt 2>err.txt) &
+    ZX_PID=$!
+    for _ in $(seq 100000); do [ "$(readlink "/proc/$ZX_PID/exe")" = "$ZX" ] && break; done
+    sleep "$delay"
+    for _ in $(seq 40); do
+      kill -"$sig" "$ZX_PID" 2>/dev/null || break
+      sleep 0.005
+    done
+    wait_exit "SIG$sig after $delay s"
+    check_farewell "SIG$sig after $delay s"
+  done
+done
+
 echo "window test passed"

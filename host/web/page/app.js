@@ -134,19 +134,18 @@
   }
 
   // Saves land in the program's directory of the in-memory file system; a
-  // file is complete by the time the program waits for a key again.
+  // file is complete by the time the program waits for a key again. Once
+  // downloaded (and kept in the list) it leaves that directory, so the
+  // program's nine names serve any number of saves in a visit: the page
+  // has no way to rename files, and the browser numbers a repeated name.
   const SAVE_DIR = '/saves';
-  const seen = new Map();
   function scanSaves() {
     let names;
     try { names = M.FS.readdir(SAVE_DIR); } catch (e) { return; }
     for (const name of names.sort()) {
       if (!/^zorpin\d\d\.gif$/.test(name)) continue;
-      const st = M.FS.stat(SAVE_DIR + '/' + name);
-      const key = st.size + ':' + st.mtime.getTime();
-      if (seen.get(name) === key) continue;
-      seen.set(name, key);
       const bytes = M.FS.readFile(SAVE_DIR + '/' + name);
+      M.FS.unlink(SAVE_DIR + '/' + name);
       const blob = new Blob([bytes], { type: 'image/gif' });
       const li = document.createElement('li');
       const a = document.createElement('a');

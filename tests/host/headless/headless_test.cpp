@@ -57,7 +57,8 @@ TEST_F(HeadlessTest, KeysGoToBlockingReadsAndTheEndOfTheScriptEndsTheRun) {
 // of call it is; after that the script goes on until another signal.
 TEST_F(HeadlessTest, AStopSignalIsHandedToTheProgramOnce) {
   attach("abc");
-  host::StopSignals signals;
+  host::catchStopSignals();
+  host::releaseStopSignals();
   const struct {
     int sig;
     void (*call)();

@@ -130,9 +130,14 @@ TEST_F(DiskAudio, LostDeviceIsSaidOnceAndTriedAgain) {
   EXPECT_EQ(readAll(messages_),
             "zorpinex: the sound device went away; trying again at the next tone\n");
 
-  // Closed for silence, then not there at the next tone: said once.
+  // Closed for silence, then not there at the next tone: said once. A busy
+  // machine may take its time playing the tone out before the device closes.
   audio.tone(0, 3000);
   audio.idle(5000);
+  for (int waited = 0; waited < 10000 && audio.isOpen(); waited += 50) {
+    pause(50);
+    audio.idle(5000);
+  }
   ASSERT_FALSE(audio.isOpen());
   useFile(std::string(dir_) + "/missing/out.raw");
   audio.tone(440, 6000);

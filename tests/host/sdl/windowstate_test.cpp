@@ -2,12 +2,14 @@
 // whole or not at all.
 #include "host/sdl/windowstate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,31 @@ TEST(WindowState, CorruptFilesSayWhere) {
     EXPECT_EQ(host::parseWindowState(c.text, s), c.error) << c.text;
     EXPECT_EQ(s, (WindowState{1, 2, 3, 4, true})) << "untouched on error";
   }
+}
+
+// The frame (1 px borders, a 20 px title bar) fits the area as well as the
+// contents; an axis that fits keeps its place, even partly off the area.
+TEST(WindowState, ARememberedWindowFitsWithItsFrame) {
+  const host::FrameSizes frame{1, 1, 20, 1};
+  const host::DesktopArea desk{0, 0, 1920, 1080}, panelled{0, 30, 1920, 1050};
+  const struct {
+    WindowState in;
+    host::DesktopArea area;
+    WindowState out;
+  } cases[] = {
+      {{100, 50, 800, 600, false}, desk, {100, 50, 800, 600, false}},
+      {{1500, 900, 800, 600, false}, desk, {1500, 900, 800, 600, false}},
+      {{0, 0, 1920, 1080, false}, desk, {0, 0, 1918, 1059, false}},
+      {{0, 0, 1918, 1059, false}, desk, {0, 0, 1918, 1059, false}},
+      {{300, 200, 3000, 1000, true}, desk, {0, 200, 1918, 1000, true}},
+      {{300, 200, 1000, 2000, false}, panelled, {300, 30, 1000, 1029, false}},
+      {{10, 10, 400, 300, false}, {0, 0, 200, 100}, {0, 0, host::kMinWindowW, host::kMinWindowH, false}},
+  };
+  for (const auto& c : cases) {
+    const WindowState got = host::fitFrame(c.in, c.area, frame);
+    EXPECT_EQ(got, c.out) << host::formatWindowState(c.in) << "gives\n" << host::formatWindowState(got);
+  }
+  EXPECT_EQ(host::fitFrame({0, 0, 1920, 1080, false}, desk, {}), (WindowState{0, 0, 1920, 1080, false}));
 }
 
 TEST(WindowState, PathFromTheEnvironment) {
@@ -144,7 +171,27 @@ TEST_F(WindowStateFile, UnwritablePlacesAreOneLine) {
   EXPECT_EQ(err.find('\n'), std::string::npos);
   std::string problem;
   EXPECT_FALSE(host::loadWindowState(dir_.string(), problem));  // a folder, not a file
-  EXPECT_NE(problem, "");
+  EXPECT_EQ(problem, dir_.string() + ": not a regular file");
+}
+
+// A named pipe where the file belongs is passed over at once, as a corrupt
+// file is; if the read does wait, the pipe is opened from this end to free it.
+TEST_F(WindowStateFile, ANamedPipeIsNoFileAndHoldsNothing) {
+  const std::string path = (dir_ / "window").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto load = std::async(std::launch::async, [&path] {
+    std::string problem;
+    const bool got = host::loadWindowState(path, problem).has_value();
+    return std::make_pair(got, problem);
+  });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    ADD_FAILURE() << "reading the remembered window waited for a writer";
+  }
+  const auto [got, problem] = load.get();
+  EXPECT_FALSE(got);
+  EXPECT_EQ(problem, path + ": not a regular file");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "cli/command.h"
+
+#include <cstdio>
+#include <new>
+
+#include "cli/failure.h"
+
+namespace zx::cli {
+
+namespace {
+// One command runs in a process.
+const char* running = "zorpinex";
+}  // namespace
+
+void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", running, line.c_str()); }
+
+int runcommand(const char* name, int (*run)(int argc, char** argv), int argc, char** argv) {
+  running = name;
+  try {
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    say(f.message);
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return kStatusWriteFailed;
+  }
+}
+
+}  // namespace zx::cli

@@ -1,0 +1,34 @@
+// A tile's address as the server takes it: /tile/PLANE/Z/X/Y.png with the
+// view's items in the query, ?NAME=VALUE&... (the render command's names,
+// or the atlas's region), percent escapes decoded strictly.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "cli/tiles/scheme.h"
+#include "cli/tiles/view.h"
+
+namespace zx::serve {
+
+struct TileRequest {
+  tiles::View view;
+  tiles::TileIndex index;
+};
+
+// Whether target (path and query, as sent) asks for a tile at all.
+bool istilepath(std::string_view target);
+
+// Reads a tile's target into r. Empty, or why it is refused in one line
+// ("zoom 99 is not from 0 to 60", "unknown name 'hue'", "a lone % in the
+// query"); checktile is left to the caller.
+std::string readtilerequest(std::string_view target, TileRequest& r);
+
+// "%41" to "A"; false for a % not followed by two hex digits.
+bool percentdecoded(std::string_view text, std::string& out);
+
+// What identifies a tile's picture: the plane, the index and the view's
+// items as corrected, so that two spellings of one view share a cache
+// entry.
+std::string tilekey(const TileRequest& r);
+
+}  // namespace zx::serve
