@@ -7,16 +7,16 @@
 #   scripts/setup.sh test   all of it: the build, the tests, the package's
 #                           review, the cluster, the web page and its browser
 #                           (also what no argument installs)
-#   scripts/setup.sh web    the web page: emscripten, node, the fonts
+#   scripts/setup.sh web    the web page: emscripten, node, the fonts, Leaflet
 #   scripts/setup.sh PACKAGE...   the packages named
 set -e
 RUN="g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libx11-dev libxss-dev libcpp-httplib-dev console-data"
-WEB="emscripten nodejs cmake make console-data"
+WEB="emscripten nodejs cmake make console-data libjs-leaflet"
 TEST="$RUN libgtest-dev libbenchmark-dev libgif-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
 libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \
 desktop-file-utils man-db dpkg-dev file python3-numpy unzip wrk \
 slurm-wlm munge \
-emscripten nodejs chromium"
+emscripten nodejs chromium libjs-leaflet"
 # The package's review: lintian, hardening-check (devscripts), appstreamcli.
 # devscripts recommends some two hundred packages the tests do not use.
 REVIEW="lintian devscripts appstream"

@@ -44,7 +44,7 @@ JOBS=$(nproc)
 [ "$JOBS" -gt 6 ] && JOBS=6
 emcmake cmake -S host/web -B build-web -DCMAKE_BUILD_TYPE=Release ${ZX_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build build-web -j"$JOBS"
-gz=$(for f in build-web/page/*; do gzip -9c "$f" | wc -c; done | awk '{s += $1} END {printf "%d", s / 1024}')
+gz=$(find build-web/page -type f | while read -r f; do gzip -9c "$f" | wc -c; done | awk '{s += $1} END {printf "%d", s / 1024}')
 echo "web.sh: the page is in build-web/page ($gz KiB compressed, both builds)"
 [ "$BUILD_ONLY" -eq 1 ] && exit 0
 echo "web.sh: starting the server on port $PORT (Ctrl+C stops it; --port N for another)"

@@ -18,6 +18,8 @@
 #   cli/         `zorpinex render`: the engine, the plain parameter set and its
 #                text, the palette tables and the cycling rule; never the
 #                program's state, the virtual PC, screens or back ends
+#   host/web/tiles/  the explorer page's tiles: what cli/ may include, and
+#                its own folder (a page's entry to the commands' pictures)
 #   main/        the entry point: anything
 # Prints each include that breaks this and exits 1; exits 0 when there is none.
 set -u
@@ -53,6 +55,10 @@ allowed() {  # folder of the includer, included path
              display/cycling.h) true ;;
            *) false ;;
          esac ;;
+    tiles) case $inc in
+             host/web/tiles/*) true ;;
+             *) allowed cli "$inc" ;;
+           esac ;;
     main) true ;;
     *) case " $program " in
          *" $from "*) [ "$top" != host ] && [ "$top" != main ] && below "$from" "$top" ;;
@@ -76,7 +82,9 @@ for from in pc engine host cli $program main; do
         continue
       fi
       [[ $rest == *\"* ]] || continue  # other system headers are fine
-      if ! allowed "$from" "$inc"; then echo "$file: includes $inc"; bad=1; fi
+      layer=$from
+      [[ $file == host/web/tiles/* ]] && layer=tiles
+      if ! allowed "$layer" "$inc"; then echo "$file: includes $inc"; bad=1; fi
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$from" --include='*.h' --include='*.cpp' --include='*.c' --include='*.hpp')
 done

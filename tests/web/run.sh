@@ -1,6 +1,7 @@
 #!/bin/bash
 # The web page's tests: builds it (scripts/web.sh), runs the engine's tests
-# under node on the WebAssembly build, then the page in Debian's chromium.
+# under node on the WebAssembly build, then the page and the explorer in
+# Debian's chromium.
 # Exit status 77 (skipped, the reason in one line) when a piece is missing.
 #   tests/web/run.sh NATIVE_BINARY
 set -uo pipefail
@@ -15,4 +16,12 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) ||
     { echo "SKIP: playwright-core could not be installed from the npm registry"; exit 77; }
 fi
-exec node "$here/browser_test.mjs" --binary "$binary" --page "$root/build-web/page"
+# The program's page, then the explorer's: a failure of either fails, else a
+# skip of either skips.
+node "$here/browser_test.mjs" --binary "$binary" --page "$root/build-web/page"
+program=$?
+node "$here/explore_test.mjs" --binary "$binary" --page "$root/build-web/page"
+explorer=$?
+for s in $program $explorer; do [ "$s" -ne 0 ] && [ "$s" -ne 77 ] && exit 1; done
+[ "$program" -eq 77 ] || [ "$explorer" -eq 77 ] && exit 77
+exit 0

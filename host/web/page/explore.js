@@ -1,0 +1,374 @@
+// The explorer: the atlas of the (h, p) plane beside the phase plane of the
+// chosen (h, p), both zoomed and panned by Leaflet, their tiles computed by
+// the pool of workers (tiles.js). The whole state is the address,
+// #explore?NAME=VALUE&...: the render command's names for the phase pane
+// (its rectangle the part in view), the atlas command's for the atlas pane
+// (its region the part in view), read by the commands' own reader.
+'use strict';
+
+(async () => {
+  const $ = (id) => document.getElementById(id);
+  const status = $('status');
+  const say = (text) => { status.textContent = text; };
+
+  // What tests read.
+  const explore = (window.zxExplore = { ready: false, error: null, pending: 0, moves: 0, follows: 0 });
+
+  const fail = (text) => {
+    explore.error = text;
+    say(text);
+  };
+
+  let module;
+  let reader;
+  try {
+    module = await WebAssembly.compileStreaming(fetch('zxtiles.wasm'));
+    reader = await zxTilesModule({
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+        return {};
+      },
+    });
+  } catch (e) {
+    fail(`The explorer cannot start: ${e.message || e}`);
+    return;
+  }
+  const read = (query) => JSON.parse(reader.ccall('zx_explore_read', 'string', ['string'], [query]));
+  const defaults = read('');
+
+  const pool = new zxTiles.Pool(module, Math.max(2, Math.min(8, (navigator.hardwareConcurrency || 4) - 1)));
+
+  // The address: every name written, so that a link does not depend on
+  // defaults; the poster's size is the command line's, not the address's.
+  const escaped = (s) => s.replace(/[%&+#= ]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
+  const items = (set, skip = []) => Object.entries(set).filter(([n]) => !skip.includes(n))
+    .map(([n, v]) => `${n}=${escaped(v)}`);
+  const queryOf = (s) => [...items(s.phase, ['size']), ...items(s.atlas)].join('&');
+  const kRect = { phase: ['xcorner', 'xside', 'ycorner', 'yside'], atlas: ['hmin', 'hmax', 'pmin', 'pmax'] };
+  // What a tile of each pane is computed from besides its rectangle.
+  const tileQuery = (plane, s) => items(s[plane], [...kRect[plane], 'size']).join('&');
+
+  let state = defaults;
+  let written = '';  // the address as the page last wrote it
+
+  // A pane's plane coordinates and Leaflet's: at zoom 0 the root is one
+  // tile of kSide across, tall in proportion, y down from its top edge.
+  function geometry(plane, root) {
+    const across = plane === 'atlas' ? root.hmax - root.hmin : root.xside;
+    const up = plane === 'atlas' ? root.pmax - root.pmin : root.yside;
+    const left = plane === 'atlas' ? root.hmin : root.xcorner;
+    const bottom = plane === 'atlas' ? root.pmin : root.ycorner;
+    const tw = zxTiles.kSide;
+    const th = Math.min(4 * tw, Math.max(16, Math.round(tw * up / across)));
+    // The zoom stops while a pixel is still 64 steps of a double at the
+    // largest coordinate of the root: beyond it neighbours would share
+    // their numbers.
+    const big = Math.max(1, Math.abs(left), Math.abs(left + across), Math.abs(bottom), Math.abs(bottom + up));
+    const deepest = Math.min(40, Math.floor(Math.log2(Math.min(across / tw, up / th) / (64 * big * 2 ** -52))));
+    return {
+      tw, th, deepest,
+      toPlane: (ll) => [left + (ll.lng / tw) * across, bottom + (1 + ll.lat / th) * up],
+      toLatLng: (x, y) => L.latLng(((y - bottom) / up - 1) * th, ((x - left) / across) * tw),
+      pixel: (zoom) => [across / tw / 2 ** zoom, up / th / 2 ** zoom],
+    };
+  }
+
+  // Home: the default picture's rectangle and the atlas's whole square.
+  const roots = {
+    phase: { xcorner: 0, xside: 6, ycorner: 0, yside: 4.5 },
+    atlas: { hmin: 0, hmax: 1, pmin: 0, pmax: 1 },
+  };
+  const num = (set, names) => Object.fromEntries(names.map((n) => [n, Number(set[n])]));
+  const rectOf = (plane, set) => {
+    const r = num(set, kRect[plane]);
+    return plane === 'atlas' ? [r.hmin, r.pmin, r.hmax, r.pmax]
+      : [r.xcorner, r.ycorner, r.xcorner + r.xside, r.ycorner + r.yside];
+  };
+
+  // A number as precise as a tenth of the pane's pixel: links stay short
+  // and still say what is in view.
+  const rounded = (v, pixel) => {
+    const digits = Math.min(20, Math.max(0, Math.ceil(-Math.log10(pixel)) + 1));
+    return String(Number(v.toFixed(digits)));
+  };
+
+  const panes = {};
+  function makePane(plane) {
+    const g = geometry(plane, roots[plane]);
+    const el = $(plane);
+    const map = L.map(el, {
+      crs: L.CRS.Simple, zoomSnap: 0.25, zoomDelta: 1, minZoom: -2, maxZoom: g.deepest,
+      attributionControl: false, inertia: false, fadeAnimation: false,
+    });
+    const pane = { plane, g, map, el, following: false, query: '' };
+
+    const Layer = L.GridLayer.extend({
+      createTile(coords, done) {
+        const c = document.createElement('canvas');
+        c.className = 'zx-tile';
+        c.width = c.height = 1;
+        startTile(pane, c, coords, done);
+        return c;
+      },
+    });
+    // The atlas's tiles cover the (h, p) that can be chosen, 0 to 1 each.
+    const r = rectOf(plane, roots[plane]);
+    const bounds = plane === 'atlas' ? L.latLngBounds(g.toLatLng(r[0], r[1]), g.toLatLng(r[2], r[3])) : undefined;
+    pane.layer = new Layer({ tileSize: L.point(g.tw, g.th), noWrap: true, minNativeZoom: 0, bounds,
+      maxNativeZoom: g.deepest, keepBuffer: 1, updateWhenZooming: false });
+    pane.layer.on('tileunload', (e) => stopTile(e.tile));
+    pane.layer.addTo(map);
+
+    const Home = L.Control.extend({
+      onAdd() {
+        const b = L.DomUtil.create('a', 'leaflet-bar zx-home');
+        b.href = '#';
+        b.title = 'Home: the whole ' + (plane === 'atlas' ? 'atlas' : 'default picture');
+        b.setAttribute('role', 'button');
+        b.textContent = '\u2302';
+        L.DomEvent.on(b, 'click', (e) => {
+          L.DomEvent.preventDefault(e);
+          L.DomEvent.stopPropagation(e);
+          const r = rectOf(plane, { ...roots[plane] });
+          map.fitBounds(L.latLngBounds(g.toLatLng(r[0], r[1]), g.toLatLng(r[2], r[3])), { animate: false });
+        });
+        return b;
+      },
+    });
+    new Home({ position: 'topleft' }).addTo(map);
+
+    const note = $(plane + '-note');
+    map.on('zoomend', () => {
+      note.hidden = map.getZoom() < g.deepest;
+    });
+    map.on('mousemove', (e) => {
+      const [x, y] = g.toPlane(e.latlng);
+      const [px, py] = g.pixel(map.getZoom());
+      const names = plane === 'atlas' ? ['h', 'p'] : ['x', 'y'];
+      $(plane + '-at').textContent = `${names[0]} = ${rounded(x, px)}, ${names[1]} = ${rounded(y, py)}`;
+    });
+    map.on('mouseout', () => { $(plane + '-at').textContent = ''; });
+    map.on('moveend', () => {
+      if (pane.following) {
+        pane.following = false;
+        return;
+      }
+      explore.moves++;
+      const b = map.getBounds();
+      const [x0, y0] = g.toPlane(b.getSouthWest());
+      const [x1, y1] = g.toPlane(b.getNorthEast());
+      const [px, py] = g.pixel(map.getZoom());
+      const next = { ...state[plane] };
+      const xs = [rounded(x0, px), rounded(x1, px)], ys = [rounded(y0, py), rounded(y1, py)];
+      if (plane === 'atlas') Object.assign(next, { hmin: xs[0], hmax: xs[1], pmin: ys[0], pmax: ys[1] });
+      else Object.assign(next, { xcorner: xs[0], xside: rounded(Number(xs[1]) - Number(xs[0]), px),
+        ycorner: ys[0], yside: rounded(Number(ys[1]) - Number(ys[0]), py) });
+      commit({ ...state, [plane]: next }, false);
+    });
+    panes[plane] = pane;
+    return pane;
+  }
+
+  function paint(c, r) {
+    if (c.width !== r.side) c.width = c.height = r.side;
+    c.getContext('2d').putImageData(new ImageData(r.pixels, r.side, r.side), 0, 0);
+    c.dataset.side = r.side;
+  }
+  function stopTile(c) {
+    if (c.zx) for (const job of c.zx.jobs) job.cancel();
+    c.zx = null;
+    explore.pending = pool.pending;
+  }
+  // A coarse picture first (a quarter of the side, blown up), then the
+  // sharp one over it.
+  function startTile(pane, c, coords, done) {
+    stopTile(c);
+    const rect = pane.plane === 'atlas' ? zxTiles.atlasRect(roots.atlas, coords.z, coords.x, coords.y)
+      : zxTiles.phaseRect(roots.phase, coords.z, coords.x, coords.y);
+    const query = pane.query;
+    const jobs = [
+      pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide / 4, coarse: true }),
+      pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide }),
+    ];
+    const own = (c.zx = { jobs });
+    Object.assign(c.dataset, { plane: pane.plane, z: coords.z, x: coords.x, y: coords.y, query,
+      rect: JSON.stringify(rect), side: 0 });
+    // Leaflet is told once, when the tile first shows a picture.
+    if (done) c.zxTell = done;
+    const tell = (err) => {
+      const t = c.zxTell;
+      c.zxTell = null;
+      if (t) t(err, c);
+    };
+    const settle = (p, sharp) => p.then((r) => {
+      if (!r || c.zx !== own) return;
+      if (r.outside) {
+        c.width = c.height = 1;
+        c.dataset.side = 'outside';
+      } else if (sharp || c.dataset.side !== String(zxTiles.kSide)) {
+        paint(c, r);
+      }
+      tell(null);
+    }, (e) => {
+      if (c.zx !== own) return;
+      say(e.message);
+      tell(e);
+    }).finally(() => { explore.pending = pool.pending; });
+    settle(jobs[0].promise, false);
+    settle(jobs[1].promise, true);
+    explore.pending = pool.pending;
+  }
+  // New parameters for the tiles in view: each is computed again over its
+  // old picture, which stays until the new one comes.
+  function refresh(pane) {
+    for (const t of Object.values(pane.layer._tiles || {})) {
+      if (!t.el.zx) continue;
+      startTile(pane, t.el, t.coords, null);
+    }
+  }
+
+  const phase = makePane('phase');
+  const atlas = makePane('atlas');
+
+  // The chosen (h, p): a cross on the atlas, dragged or put where the atlas
+  // is clicked.
+  const marker = L.marker([0, 0], {
+    draggable: true, keyboard: false, title: 'the chosen (h, p): drag it, or click the atlas',
+    icon: L.divIcon({ className: 'zx-marker', iconSize: [21, 21], iconAnchor: [10, 10] }),
+  }).addTo(atlas.map);
+  const choose = (ll) => {
+    const [h, p] = atlas.g.toPlane(ll);
+    const px = atlas.g.pixel(atlas.map.getZoom());
+    const at = (v, d) => rounded(Math.min(1, Math.max(0, v)), d);
+    commit({ ...state, phase: { ...state.phase, h: at(h, px[0]), p: at(p, px[1]) } }, false);
+  };
+  let dragTimer = null;
+  marker.on('drag', (e) => {
+    if (dragTimer) return;
+    dragTimer = setTimeout(() => {
+      dragTimer = null;
+      choose(marker.getLatLng());
+    }, 150);
+  });
+  marker.on('dragend', () => {
+    clearTimeout(dragTimer);
+    dragTimer = null;
+    choose(marker.getLatLng());
+  });
+  atlas.map.on('click', (e) => choose(e.latlng));
+
+  // The controls, each a name of the address.
+  const controls = { coloring: ['phase', 'coloring'], palette: ['phase', 'palette'],
+    iterations: ['phase', 'iterations'], show: ['atlas', 'show'] };
+  for (const [id, [plane, name]] of Object.entries(controls)) {
+    $(id).addEventListener('change', () => {
+      const next = { ...state, [plane]: { ...state[plane], [name]: $(id).value } };
+      const r = read(queryOf(next));
+      if (r.error) {
+        say(r.error);
+        $(id).value = state[plane][name];
+        return;
+      }
+      commit(next, false);
+    });
+  }
+
+  // The two posters of what is in view, at the panes' own sizes.
+  function posterSize(pane, set) {
+    const r = rectOf(pane.plane, set);
+    const [px, py] = pane.g.pixel(pane.map.getZoom());
+    const side = (v) => Math.max(1, Math.min(100000, Math.round(v)));
+    return `${side((r[2] - r[0]) / px)}x${side((r[3] - r[1]) / py)}`;
+  }
+  function commandLines(s) {
+    const shell = (v) => (/^[\w.,:+-]+$/.test(v) ? v : `'${v.replace(/'/g, "'\\''")}'`);
+    const opts = (set, dflt, always) => Object.entries(set)
+      .filter(([n, v]) => n !== 'size' && (always.includes(n) || v !== dflt[n]))
+      .map(([n, v]) => `--${n} ${shell(v)}`).join(' ');
+    const render = `zorpinex render ${opts(s.phase, defaults.phase, [...kRect.phase, 'h', 'p'])}` +
+      ` --size ${posterSize(phase, s.phase)} -o phase.png`;
+    const atl = `zorpinex atlas ${opts(s.atlas, defaults.atlas, kRect.atlas)}` +
+      ` --size ${posterSize(atlas, s.atlas)} -o atlas.png`;
+    return [render, atl];
+  }
+
+  // Takes a new state through the reader, writes the address, and brings
+  // what follows from it up to date; fit: the panes show its regions.
+  function commit(next, fit) {
+    const r = read(queryOf(next));
+    if (r.error) {
+      say(r.error);
+      return false;
+    }
+    state = r;
+    written = '#explore?' + queryOf(state);
+    if (location.hash !== written) history.replaceState(null, '', written);
+    for (const [id, [plane, name]] of Object.entries(controls)) $(id).value = state[plane][name];
+    marker.setLatLng(atlas.g.toLatLng(Number(state.phase.h), Number(state.phase.p)));
+    $('hp').textContent = `h = ${state.phase.h}, p = ${state.phase.p}`;
+    for (const pane of [phase, atlas]) {
+      const q = tileQuery(pane.plane, state);
+      if (q !== pane.query) {
+        pane.query = q;
+        refresh(pane);
+      }
+      if (fit) {
+        const b = rectOf(pane.plane, state[pane.plane]);
+        const bounds = L.latLngBounds(pane.g.toLatLng(b[0], b[1]), pane.g.toLatLng(b[2], b[3]));
+        pane.following = true;
+        pane.map.fitBounds(bounds, { animate: false });
+        // A view already there moves nowhere and says nothing.
+        setTimeout(() => { pane.following = false; }, 0);
+      }
+    }
+    const lines = commandLines(state);
+    $('commands').value = lines.join('\n');
+    explore.state = state;
+    explore.commands = lines;
+    if (r.notes.length) say(r.notes.join('; '));
+    else if (explore.ready) say('Ready.');
+    return true;
+  }
+
+  // The address at load and whenever it is changed by hand.
+  function follow() {
+    const hash = location.hash;
+    if (hash === written) return;
+    let query = '';
+    if (hash.startsWith('#explore?')) query = hash.slice('#explore?'.length);
+    else if (hash && hash !== '#' && hash !== '#explore') {
+      say('This page opens #explore?NAME=VALUE&... addresses: showing the defaults.');
+    }
+    const r = read(query);
+    if (r.error) {
+      say(`${r.error} (in the address): nothing changed`);
+      explore.error = r.error;
+      return;
+    }
+    explore.error = null;
+    explore.follows++;
+    commit(r, true);
+  }
+  window.addEventListener('hashchange', follow);
+  follow();
+  if (!explore.state) commit(defaults, true);
+
+  $('copy').addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(location.href);
+      say('The link is copied.');
+    } catch {
+      const link = $('commands');
+      link.hidden = false;
+      link.value = location.href;
+      link.select();
+      say('Copy the link from the box (the browser would not let the page copy it).');
+    }
+  });
+  $('show-commands').addEventListener('click', () => {
+    $('commands').value = commandLines(state).join('\n');
+    $('commands').hidden = !$('commands').hidden;
+  });
+  explore.ready = true;
+  if (!explore.error && status.textContent === 'Loading…') say('Ready.');
+})();

@@ -1,0 +1,307 @@
+// The explorer page in a real browser (Debian's chromium, headless, driven
+// by playwright-core): it loads with its tiles, a wheel and a drag move a
+// pane and its address, a changed address is followed without a reload,
+// tiles of either pane equal the native commands' pictures of their
+// rectangles pixel for pixel, a click on the atlas chooses (h, p) for the
+// phase pane, the command lines make posters, and the page's own thread
+// never blocks for a long task while the panes render.
+//
+//   node explore_test.mjs --binary build/zorpinex --page build-web/page
+// Exit status 0 passed, 1 failed, 77 skipped (the reason in one line).
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((a, v, i, all) => (v.startsWith('--') ? [...a, [v.slice(2), all[i + 1]]] : a), []));
+const binary = resolve(args.binary || join(root, 'build/zorpinex'));
+const pageDir = resolve(args.page || join(root, 'build-web/page'));
+
+function skip(why) {
+  console.log(`SKIP: ${why}`);
+  process.exit(77);
+}
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
+  for (const d of (process.env.PATH || '').split(delimiter))
+    for (const n of ['chromium', 'chromium-browser'])
+      if (d && existsSync(join(d, n))) return join(d, n);
+  return null;
+}
+const chromiumPath = findChromium();
+if (!chromiumPath) skip('no chromium on PATH (Debian package chromium; or set CHROMIUM)');
+if (!existsSync(join(pageDir, 'explore.html'))) skip(`no explorer in ${pageDir} (scripts/web.sh --build-only)`);
+if (!existsSync(binary)) skip(`no native program at ${binary}`);
+let chromium;
+try {
+  ({ chromium } = await import(join(here, 'node_modules/playwright-core/index.mjs')));
+} catch {
+  skip('playwright-core is not installed (npm ci in tests/web)');
+}
+
+const work = mkdtempSync(join(tmpdir(), 'zx-explore-'));
+const server = spawn(process.execPath, [join(root, 'host/web/serve.mjs'), pageDir, '--port', '0'],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((ok, fail) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    const m = out.match(/serving (\S+)/);
+    if (m) ok(m[1].replace(/\/$/, ''));
+  });
+  server.on('exit', (c) => fail(new Error(`server ended with status ${c}`)));
+});
+let browser;
+try {
+  browser = await chromium.launch({ executablePath: chromiumPath,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'] });
+} catch (e) {
+  server.kill('SIGTERM');
+  rmSync(work, { recursive: true, force: true });
+  skip(`chromium does not start: ${e.message.split('\n')[0]}`);
+}
+
+// Every long task of the page's own thread, from its first script on.
+const longTasks = () => {
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, ms: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+};
+
+const waitFor = (page, fn, arg, ms = 60000) => page.waitForFunction(fn, arg, { timeout: ms });
+// Every tile in view of both panes sharp (or beyond the plane's ranges).
+const settled = (page) => waitFor(page, () => {
+  const x = window.zxExplore;
+  if (!x || !x.ready || x.pending) return false;
+  const tiles = [...document.querySelectorAll('canvas.zx-tile')];
+  return tiles.length > 0 && tiles.every((c) => c.dataset.side === '256' || c.dataset.side === 'outside');
+}, null, 120000);
+// The spans from an action to its tiles being sharp, in the page's clock:
+// no long task may start in one (reading pixels for the checks, between
+// them, is the test's own work).
+const renders = [];
+const now = (page) => page.evaluate(() => performance.now());
+async function rendering(page, what, action) {
+  const t0 = await now(page);
+  await action();
+  await settled(page);
+  renders.push({ what, from: t0, to: await now(page) });
+}
+const state = (page) => page.evaluate(() => ({ hash: location.hash, ...window.zxExplore.state }));
+
+const pngPixels = (page, bytes) => page.evaluate(async (b64) => {
+  const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+  const bmp = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const c = new OffscreenCanvas(bmp.width, bmp.height);
+  const x = c.getContext('2d');
+  x.drawImage(bmp, 0, 0);
+  return { w: bmp.width, h: bmp.height, data: Array.from(x.getImageData(0, 0, bmp.width, bmp.height).data) };
+}, bytes.toString('base64'));
+function samePixels(a, b) {
+  if (a.w !== b.w || a.h !== b.h) return `size ${a.w}x${a.h}, want ${b.w}x${b.h}`;
+  let bad = 0, first = '';
+  for (let i = 0; i < a.data.length; i += 4)
+    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2])
+      if (++bad === 1) first = ` first at (${(i / 4) % a.w}, ${Math.floor(i / 4 / a.w)})`;
+  return bad ? `${bad} pixels differ,${first}` : '';
+}
+
+// A sharp tile of the pane (the first one whose tile coordinates pass
+// pick) with its pixels, rectangle and parameters.
+const tileOf = (page, plane, pick) => page.evaluate(([plane, pick]) => {
+  const ok = new Function('z', 'x', 'y', `return ${pick};`);
+  const c = [...document.querySelectorAll(`#${plane} canvas.zx-tile[data-side="256"]`)]
+    .find((t) => ok(+t.dataset.z, +t.dataset.x, +t.dataset.y));
+  if (!c) return null;
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+  return { z: +c.dataset.z, x: +c.dataset.x, y: +c.dataset.y, rect: JSON.parse(c.dataset.rect),
+    query: c.dataset.query, pixels: { w: c.width, h: c.height, data: Array.from(d.data) } };
+}, [plane, pick]);
+
+// The native command's picture of the tile's rectangle, at 256 x 256.
+let made = 0;
+function nativeTile(plane, tile) {
+  const out = join(work, `${plane}-${++made}.png`);
+  const opts = [];
+  for (const item of tile.query.split('&').filter(Boolean)) {
+    const [n, v] = item.split('=');
+    opts.push(`--${decodeURIComponent(n)}`, decodeURIComponent(v));
+  }
+  for (const [n, v] of Object.entries(tile.rect)) opts.push(`--${n}`, String(v));
+  const run = spawnSync(binary, [plane === 'atlas' ? 'atlas' : 'render', ...opts, '--size', '256x256', '-o', out]);
+  if (run.status !== 0) throw new Error(`${plane} command failed: ${run.stderr}`);
+  return readFileSync(out);
+}
+async function tileEqualsNative(page, plane, pick, what) {
+  const tile = await tileOf(page, plane, pick);
+  if (!tile) {
+    check(false, `${what}: a sharp ${plane} tile in view`);
+    return null;
+  }
+  const diff = samePixels(tile.pixels, await pngPixels(page, nativeTile(plane, tile)));
+  check(diff === '', `${what}: ${plane} tile ${tile.z}/${tile.x}/${tile.y} equals the command's picture ${diff}`);
+  return tile;
+}
+
+const mapCentre = (page, id) => page.evaluate((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
+}, id);
+
+async function scenario(path) {
+  renders.length = 0;
+  const context = await browser.newContext({ viewport: { width: 1200, height: 700 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(longTasks);
+  await rendering(page, `${path}: loading`, async () => {
+    await page.goto(base + path);
+    await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
+  });
+  renders[renders.length - 1].from = 0;
+  let s = await state(page);
+  check(s.hash.startsWith('#explore?xcorner=0&xside=6&ycorner=0&yside=4.5&h=0.739&p=0.739&') &&
+    s.hash.includes('&hmin=0&hmax=1&pmin=0&pmax=1&') && s.hash.endsWith('&show=zones'),
+  `${path}: loads at home with the whole state in the address`);
+  await tileEqualsNative(page, 'phase', 'x >= 0 && y >= 0 && x < 2 ** z && y < 2 ** z', `${path} home`);
+  if (path.startsWith('/plain/')) {
+    check(errors.length === 0, `${path}: no page errors ${errors.join('; ')}`);
+    await context.close();
+    return;
+  }
+
+  // A wheel over the phase pane zooms it in; a drag pans it.
+  const pc = await mapCentre(page, 'phase');
+  await page.mouse.move(pc.x, pc.y);
+  let moves = await page.evaluate(() => window.zxExplore.moves);
+  await rendering(page, 'the wheel', async () => {
+    await page.mouse.wheel(0, -240);
+    await waitFor(page, (m) => window.zxExplore.moves > m, moves);
+  });
+  const zoomed = await state(page);
+  check(Number(zoomed.phase.xside) < 6 && zoomed.hash !== s.hash && zoomed.hash.includes(`xside=${zoomed.phase.xside}&`),
+    `a wheel zooms the phase pane in (xside ${zoomed.phase.xside}) and the address follows`);
+  moves = await page.evaluate(() => window.zxExplore.moves);
+  await rendering(page, 'the drag', async () => {
+    await page.mouse.move(pc.x, pc.y);
+    await page.mouse.down();
+    await page.mouse.move(pc.x - 60, pc.y + 40, { steps: 6 });
+    await page.mouse.up();
+    await waitFor(page, (m) => window.zxExplore.moves > m, moves);
+  });
+  const dragged = await state(page);
+  const dx = Number(dragged.phase.xcorner) - Number(zoomed.phase.xcorner);
+  const dy = Number(dragged.phase.ycorner) - Number(zoomed.phase.ycorner);
+  check(dx > 0 && dy > 0 && Math.abs(Number(dragged.phase.xside) - Number(zoomed.phase.xside)) < 1e-9 &&
+    dragged.hash.includes(`xcorner=${dragged.phase.xcorner}&`),
+  `a drag pans the phase pane (by ${dx.toFixed(4)}, ${dy.toFixed(4)}) and the address follows`);
+  check(dragged.atlas.hmin === '0' && dragged.atlas.hmax === '1', 'the atlas pane stays where it was');
+  await tileEqualsNative(page, 'phase', 'true', 'zoomed in');
+
+  // An address changed by hand is followed, without a reload.
+  await page.evaluate(() => { window.__sameDocument = true; });
+  const follows = await page.evaluate(() => window.zxExplore.follows);
+  await rendering(page, 'the changed address', async () => {
+    await page.evaluate(() => {
+      location.hash = '#explore?xcorner=1&xside=2&ycorner=1&yside=1.5&h=0.5&p=0.3&palette=c&show=period&hmin=0.25&hmax=0.75';
+    });
+    await waitFor(page, (f) => window.zxExplore.follows > f, follows);
+  });
+  s = await state(page);
+  const view = await page.evaluate(() => ({ same: window.__sameDocument === true,
+    palette: document.getElementById('palette').value, show: document.getElementById('show').value }));
+  check(view.same && s.phase.h === '0.5' && s.phase.p === '0.3' && s.phase.xcorner === '1' &&
+    s.atlas.hmin === '0.25' && view.palette === 'c' && view.show === 'period',
+  'a changed address is followed without a reload: (h, p), the rectangles and the controls');
+  const followed = await tileEqualsNative(page, 'phase', 'true', 'followed');
+  check(followed && /(^|&)h=0\.5&p=0\.3(&|$)/.test(followed.query) && /palette=c/.test(followed.query),
+    'the phase tiles are those of the address\'s (h, p) and palette');
+  await tileEqualsNative(page, 'atlas', 'true', 'followed');
+  await page.evaluate(() => { location.hash = '#explore?hh=1'; });
+  await waitFor(page, () => window.zxExplore.error !== null);
+  const bad = await page.evaluate(() => document.getElementById('status').textContent);
+  check(bad.includes("unknown name 'hh'") && (await state(page)).phase.h === '0.5',
+    `a bad address says why in one line and changes nothing ("${bad}")`);
+
+  // Where doubles run out of digits the zoom stops, says so, and its tiles
+  // are still the command's pictures.
+  const deep = await page.evaluate(() => window.zxExplore.follows);
+  await rendering(page, 'the deepest zoom', async () => {
+    await page.evaluate(() => {
+      location.hash = '#explore?xcorner=1.25&xside=1e-13&ycorner=0.75&yside=1e-13&h=0.5&p=0.3';
+    });
+    await waitFor(page, (f) => window.zxExplore.follows > f, deep);
+  });
+  const noted = await page.evaluate(() => !document.getElementById('phase-note').hidden &&
+    document.querySelector('#phase .leaflet-control-zoom-in').classList.contains('leaflet-disabled'));
+  const deepTile = await tileEqualsNative(page, 'phase', 'true', 'deepest zoom');
+  check(noted && deepTile && deepTile.z >= 30, `the zoom stops at ${deepTile && deepTile.z} and says why`);
+
+  // A click on the atlas chooses (h, p): the cross goes there, the address
+  // says it, and the phase pane's tiles are computed for it.
+  const ac = await mapCentre(page, 'atlas');
+  const at = { x: ac.x - ac.w / 8, y: ac.y + ac.h / 8 };
+  await rendering(page, 'the click', async () => {
+    await page.mouse.click(at.x, at.y);
+    await waitFor(page, () => window.zxExplore.state.phase.h !== '0.5');
+  });
+  s = await state(page);
+  const cross = await page.evaluate(() => {
+    const r = document.querySelector('.zx-marker').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  const h = Number(s.phase.h), p = Number(s.phase.p);
+  check(Math.abs(cross.x - at.x) < 2 && Math.abs(cross.y - at.y) < 2 && h > 0.25 && h < 0.5 && p > 0 && p < 1 &&
+    s.hash.includes(`&h=${s.phase.h}&p=${s.phase.p}&`),
+  `a click on the atlas chooses (h, p) = (${s.phase.h}, ${s.phase.p}) and the address says it` +
+    ` (cross at ${cross.x}, ${cross.y}; clicked at ${at.x}, ${at.y})`);
+  const chosen = await tileEqualsNative(page, 'phase', 'true', 'chosen');
+  check(chosen && chosen.query.includes(`h=${s.phase.h}&p=${s.phase.p}&`), 'the phase tiles are those of the chosen (h, p)');
+
+  // The command lines make the two panes as posters.
+  const lines = await page.evaluate(() => window.zxExplore.commands);
+  for (const [i, name] of [[0, 'render'], [1, 'atlas']]) {
+    const words = lines[i].match(/'[^']*'|\S+/g).map((w) => w.replace(/^'|'$/g, ''));
+    const out = join(work, `poster-${name}.png`);
+    const ok = words[0] === 'zorpinex' && words[1] === name;
+    const run = spawnSync(binary, [...words.slice(1, -1), out]);
+    const size = words[words.indexOf('--size') + 1];
+    const png = run.status === 0 ? await pngPixels(page, readFileSync(out)) : null;
+    check(ok && png && `${png.w}x${png.h}` === size, `the ${name} command line makes a ${size} poster (${lines[i].slice(0, 60)}...)`);
+  }
+
+  const long = (await page.evaluate(() => window.__longTasks))
+    .map((t) => ({ ...t, during: renders.find((r) => t.start >= r.from && t.start <= r.to) }))
+    .filter((t) => t.during);
+  check(long.length === 0, `no long task on the page's thread while the panes rendered (${renders.length} spans, ` +
+    `${Math.round(renders.reduce((a, r) => a + r.to - r.from, 0))} ms)` +
+    long.map((t) => ` ${Math.round(t.ms)} ms in ${t.during.what}`).join(','));
+  check(errors.length === 0, `no page errors ${errors.join('; ')}`);
+  await context.close();
+}
+
+try {
+  await scenario('/explore.html');
+  await scenario('/plain/explore.html');
+} catch (e) {
+  console.log(`FAIL ${e.message.split('\n')[0]}`);
+  failures++;
+} finally {
+  await browser.close();
+  server.kill('SIGTERM');
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} checks failed` : 'all checks passed');
+process.exit(failures ? 1 : 0);
