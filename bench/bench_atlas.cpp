@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Atlas speed against its plain loop, in the same process.
 //
 // The plain loop (every cell's orbits one after another on one thread)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex render` to PNG against the renderer alone and the plain loop,
 // in the same process, on one 8192 x 6144 picture.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIF writer on the 1280 x 1024 picture of bench_render's case c (the
 // invariant circle and the target set, 2048 iterations) in the first
 // palette: our encoder against giflib's on the same pixels, both writing a

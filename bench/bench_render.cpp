@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renderer speed against the plain scalar loop, in the same process.
 //
 // For each picture: the plain loop computes the whole picture once on all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run of the program against the renderer's own time, in the same
 // process and the same minutes, quiet and under load.
 //

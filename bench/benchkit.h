@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the benchmarks share: a clock, the median, the plain loop over
 // columns, and the picture of case c.
 #pragma once

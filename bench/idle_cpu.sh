@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # What the program costs while nobody works with it: its CPU time over 10 s
 # at an idle menu, and while colours cycle with the window minimised, in a
 # window on a 1920 x 1080 Xvfb with openbox and a PulseAudio null sink (as a

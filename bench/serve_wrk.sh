@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The tile server under wrk: requests per second and latency (p50, p99) for
 # tiles from the cache, and for tiles that must be computed (every request
 # a tile not asked for before). Starts its own server on a free port and

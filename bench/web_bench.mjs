@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer in the browser against the native renderer, in one run.
 //
 // Case c of bench_render (1280 x 1024, 2048 iterations, invariant circle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex atlas`: the (h, p) plane of the map as a picture, a figure and
 // arrays, from the command line.
 #pragma once

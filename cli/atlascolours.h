@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas's colours: for each thing it can show, the rule that gives a
 // cell its colour index and the 256 colours of the picture, and the scale
 // a figure's colour bar or legend draws. Pure: no files, no state.

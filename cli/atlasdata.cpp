@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/atlasdata.h"
 
 namespace zx::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An atlas as NumPy arrays in one .npz, row 0 at the top as in the
 // picture: zone, lyapunov, rotation, period, escape and multiplier (rows x
 // columns), fate (rows x columns x starts, the Fate codes), and the cells'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/atlasoptions.h"
 
 #include "cli/atlasparams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/atlasoverlay.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What --overlay draws into an atlas: the curve where the fixed point's
 // multipliers reach the unit circle, h = 4p / (4 + p^2), the diagonal
 // h = p, and a small cross on each tongue tip k:q from q = 7 up to the

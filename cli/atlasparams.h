@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One atlas of the command line by its names: the (h, p) rectangle, the
 // starts, the run's lengths, the size and what the picture shows. The same
 // names serve the options (with "--"), parameter files and a PNG's text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/bandfile.h"
 
 namespace zx::cli {

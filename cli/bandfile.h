@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bands of a picture's rows, a file each, written on many machines and put
 // together by `zorpinex join`. Band K of N holds the rows from
 // floor(K * H / N) to floor((K + 1) * H / N), H the picture's height,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture for a file: its rows from the top down, from the engine's bands,
 // with the engine's failures as the command's.
 #pragma once

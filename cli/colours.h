@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours a picture is written with: the chosen palette as a number of
 // frames of colour cycling leave the colour registers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each `zorpinex NAME` command starts and ends: its failures as one
 // line on standard error under its name, and the exit status they carry.
 #pragma once

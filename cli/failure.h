@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the command ends when it cannot go on: one line and an exit status.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/figure.h"
 
 #include <algorithm>

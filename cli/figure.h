@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An atlas as a figure for a paper, in SVG: the picture embedded as a PNG
 // (a data: URI, streamed in as base64 while it is computed), axes with
 // ticks and labels (h across, p up), the curve where (1, 1) stops

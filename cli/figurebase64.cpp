@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/figurebase64.h"
 
 #include <cerrno>

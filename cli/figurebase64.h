@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream that writes what it is given to another one as base64, a few
 // bytes behind: for a PNG embedded in an SVG as a data: URI without holding
 // the PNG.

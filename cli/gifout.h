@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF files of pictures: a still as the program saves it, an animation of a
 // sweep, or the colour cycling of one picture.
 #pragma once

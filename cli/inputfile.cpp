@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/inputfile.h"
 
 #include <fcntl.h>

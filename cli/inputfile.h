@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a command reads its parameters from (--params, --from), read as
 // carefully as its own files are written: a regular file only, so that a
 // pipe with no writer cannot hold the command up and a device cannot feed

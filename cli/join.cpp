@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/join.h"
 
 #include <sys/stat.h>

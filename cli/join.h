@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex join`: the bands of one picture's rows, written on many
 // machines (cli/bandfile.h), put together into the PNG one run writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arrays for numpy: the .npy format (version 1.0) written row by row, and
 // .npz archives of several such arrays whose rows arrive interleaved.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of `zorpinex render`, and its --help.
 #pragma once
 #include <string>

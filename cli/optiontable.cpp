@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/optiontable.h"
 
 #include "params/decimal.h"

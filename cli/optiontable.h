@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command's options as one table: each option's names, whether it takes a
 // value, and the lines of --help that describe it, which are --help.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex orbits`: the orbit diagram along a segment of the (h, p)
 // plane, as a picture and as numpy arrays.
 #pragma once

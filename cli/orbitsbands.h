@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A band of the orbit diagram's columns, computed on several threads: the
 // same band for every number of threads, since each column is one orbit
 // followed on one thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One column of the orbit diagram: the orbit of one parameter value, the
 // points kept after its transient, and how many of them fall in each bin
 // of the value axis.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/orbitsoptions.h"
 
 #include "cli/optiontable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of `zorpinex orbits`, and its --help.
 #pragma once
 #include <string>

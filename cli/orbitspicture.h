@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit diagram's picture, which is computed a band of columns at a
 // time and written a row at a time. A picture within the memory budget is
 // held whole; a larger one keeps its bands on a scratch file beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that appears under its name only when it is complete: it is written
 // under a temporary name in the same directory and renamed at the end. A
 // failed write, an exception or a terminating signal removes the temporary

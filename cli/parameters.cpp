@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/parameters.h"
 
 #include "cli/textfile.h"

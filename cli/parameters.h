@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture of the command line: the parameter set (params/set.h) read
 // from and written as text: options, parameter files, a PNG's text chunks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a command's files go, checked before anything is written.
 #pragma once
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of pictures: 8-bit indexed with the picture's 256 colours, the
 // parameter set in text chunks, written row by row (cli/pngtext.h reads
 // the parameters back).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG read back a row at a time through libpng: its header, palette and
 // text chunks first, then the rows from the top, so that what is held is
 // one row, never the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text chunks of a PNG, read chunk by chunk by this program rather than
 // through libpng, which keeps only what stands before the image data (and
 // quietly drops compressed text past its own limits): every chunk's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line on a terminal: what is done, percent, rate and time
 // left, redrawn in place at most ten times a second on standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from files and options as the commands echo it in their messages:
 // nothing reaches the terminal raw. A crafted file must not be able to
 // retitle the terminal (ESC ] 0 ;) or ring its bell through an error line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/render.h"
 
 #include <unistd.h>

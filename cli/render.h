@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex render`: pictures, sweeps and shards from the command line,
 // without the virtual PC or the program's screens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scratch files without a name: space on the disk of a file being made,
 // for what is written once and read back before that file is complete.
 // Having no name, they go with the process however it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sweeps: frames whose parameters move in equal steps, the frames one run
 // renders (a range, a shard), and the numbered file names they go to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter files: read whole, and written as every other file is, under
 // their name only once complete.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/threadcount.h"
 
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many worker threads a command runs.
 #pragma once
 

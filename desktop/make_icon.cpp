@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the program's icon at build time from the map itself: a square
 // picture rendered by the engine at every size the desktop asks for (each
 // size its own picture, not a scaled copy), as PNG files for the icon theme

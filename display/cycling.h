@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour cycling as a rule: which palette entry each colour register shows
 // in each frame. cycle() writes these frames to the colour registers; the
 // command line computes the same colours without them.

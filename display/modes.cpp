@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/modes.h"
 
 #include <cstring>

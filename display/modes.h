@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display adapter and the current video mode: the VESA probe, the mode
 // switch, the row address table and the bank variables of the VESA window.
 #pragma once

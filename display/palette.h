@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five palettes, loading one into the colour registers, and colour
 // cycling.
 #pragma once

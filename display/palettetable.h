@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five palettes as plain data, the same to the program and to the
 // command line: 256 entries of red, green and blue, 6 bits each (0 to 63),
 // as the colour registers take them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/picture.h"
 
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/pixels.h"
 
 #include <algorithm>

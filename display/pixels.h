@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels of the 256-colour picture modes: mode 13h addressed directly, the
 // VESA modes through the banked window (stores through window A, loads
 // through window B), the bank last mapped cached in activebank.

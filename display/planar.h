@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on the 16-colour planar screen (mode 12h) through the graphics
 // controller, and text over a 256-colour picture. Text cells are 8 x 16
 // pixels, counted from 1.

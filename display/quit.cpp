@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/quit.h"
 
 #include "params/params.h"

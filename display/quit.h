@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the user ends the program: text screen restored, farewell
 // text, exit status 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display keeps from one screen to the next: the adapter's mode
 // list, the VESA window and its current bank, the row address table, the
 // register blocks of its BIOS requests and the character set the graphics

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/textcolors.h"
 
 #include "platform/conio.h"

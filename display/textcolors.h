@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable text where the program does not choose the colours itself.
 #pragma once
 

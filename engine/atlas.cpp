@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas: its closed forms, the plain run of an orbit, the rules that
 // decide a cell, and the atlas as a kind of banded picture.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas's arithmetic, inside the library: a band of cells fixed once,
 // each orbit's state when its run ends, and the rules that turn a cell's
 // orbits into its fates and measures. Every vector path hands the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas's lane engine, shared by its vector paths: each lane carries
 // one orbit of one cell, with that cell's h and p, so neighbouring cells
 // go side by side. Included by each vector source file with its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain run of one atlas orbit: the reference every vector path equals.
 #include "engine/atlaskernel.h"
 #include "engine/bound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One step of an atlas orbit: the map step, written as the phase picture's
 // (so an atlas orbit is the same orbit the phase picture follows), with its
 // tangent vector carried along for the Lyapunov exponent and the orbit's

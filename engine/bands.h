@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture as rows from the top down, a band of rows at a time, for any
 // kind of picture: while the pool computes one band, a thread of its own
 // hands the rows of the band before to the writer. The phase-plane picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a path can do at most: the step and its tests alone, every lane
 // busy, nothing leaving the loop and nothing stored, on the calling thread.
 // The benchmarks time these against the pictures' own rates, so a figure

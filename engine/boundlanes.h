@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bound loops in vector form, included by each vector source file with
 // its own instruction set (internal linkage, as lanes.h).
 #pragma once

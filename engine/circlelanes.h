@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lane engine for the circle colouring (with or without the target
 // set), where an orbit's first pass ends at a capture long before the orbit
 // itself ends. Included by each vector source file with its own

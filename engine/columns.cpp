@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/columns.h"
 
 #ifdef __EMSCRIPTEN__

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture's columns strictly from left to right on the calling thread,
 // computed ahead by the pool into a bounded ring.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zorpinex/engine.h"
 
 #include <new>

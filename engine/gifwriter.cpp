@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zorpinex/gifwriter.h"
 
 #include <cstring>

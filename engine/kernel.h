@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's arithmetic, inside the library: one picture's numbers fixed
 // once, and the code that turns a run of columns into colour indices. The
 // plain loop, the SSE2, AVX2 and AVX-512 lanes and the WebAssembly SIMD lanes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour rules and the lane engine shared by the plain loop and the
 // vector paths. Each vector source file includes this with its own
 // instruction set, so all of it has internal linkage: the AVX2 copy must

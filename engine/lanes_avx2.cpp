@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX2 lanes: four orbits per register. Compiled with -mavx2 and only
 // called when the processor has it. No fused multiply-add: every product is
 // rounded on its own, as in the plain loop.

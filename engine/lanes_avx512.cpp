@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX-512 lanes: eight orbits per register. Compiled with -mavx512f and
 // -mavx512dq and only called when the processor has both. No fused
 // multiply-add: every product is rounded on its own, as in the plain loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly SIMD lanes: two orbits per register, for the web page.
 // WebAssembly has no fused multiply-add in its SIMD set: every product is
 // rounded on its own, as in the plain loop. Native builds compile nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SSE2 lanes: two orbits per register, the baseline of every x86-64
 // processor.
 #include <emmintrin.h>

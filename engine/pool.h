@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's one pool of threads, for both ways of receiving a picture:
 // columns in order on the calling thread (columns.cpp) and bands of rows to
 // one writer (rows.cpp). The calling thread always computes too, so a pool

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The phase-plane picture as a kind of banded picture (bands.h).
 #include "engine/rows.h"
 

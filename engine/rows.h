@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A phase-plane picture's rows from the top down to one writer, a band at a
 // time, on the pool (renderrows in the public header).
 #pragma once

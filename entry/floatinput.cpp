@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/floatinput.h"
 
 #include <cstdio>

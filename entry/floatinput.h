@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one editor for every typed real number.
 #pragma once
 

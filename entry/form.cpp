@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/form.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter form.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # One atlas on a Slurm cluster: every task of a job array renders one band
 # of the atlas's rows, and a job that waits for the whole array (afterok)
 # joins the bands into the PNG one run would write, byte for byte, with the

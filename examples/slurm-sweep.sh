@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # A sweep on a Slurm cluster: every task of the job array renders one shard
 # of the frames, and together they write the files one run would write.
 #

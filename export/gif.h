@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save's GIF: the picture read back from the screen, row by row, into
 // the GIF writer, with the colour registers as its table and the progress
 // stripes drawn as the rows go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter listing over a finished picture.
 #pragma once
 

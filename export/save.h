@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save command and the numbered file names.
 #pragma once
 

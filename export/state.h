@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the save keeps from one save to the next: the outcome of the last
 // one and the name it took, from which the next free name is looked for.
 // export/gif.h and export/save.h bind the names to these members.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The float field editor on any key stream, in text mode and on the
 // graphics screen: it never crashes or touches memory it should not, and it
 // returns what the field's rules say for those keys (the typed value, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A virtual PC for fuzz targets: keys come from the fuzz input, time is
 // virtual, and a run whose keys are used up ends with pc::Exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIF writer on any image, table and banding: the file decodes with
 // giflib to the same size, pixels and colours, and giflib's own reading of
 // the codes gets through every end code. Half the inputs make a two-frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-script parser on any text: it never crashes, an error leaves an
 // empty script and names a line, and what it parsed says the same when
 // written back as raw key words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text `zorpinex render` reads from users and files: parameter files
 // (and a PNG's text chunks, which go through the same reader), the options,
 // and file names with a frame number. None may crash or read out of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/modulefile.h"
 
 #include <elf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shared object's file, looked at before it is mapped: dlopen runs the
 // file's constructors before anything can be asked of it, and maps it
 // without reading it, so a file in the wrong hands runs with the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/options.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host options: taken out of the command line before the program sees it.
 #pragma once
 #include <string>

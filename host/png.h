@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of the screen (headless snaps, the window's screenshot key).
 #pragma once
 #include <cstdint>

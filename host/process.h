@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the process needs before anything else runs, whatever started it:
 // standard descriptors that are open, no death by a shell's file-size limit
 // or a closed pipe, and standard output checked at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's screenshot key: numbered PNG files that follow one another in
 // time, each telling viewers the 4:3 shape it is shown in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl+C, SIGTERM and SIGHUP (the terminal went away) ask the program to
 // stop; they never kill it where it stands. A back end looks at the request
 // at its next call from the program and ends the run the way a quit from the

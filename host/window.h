@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window back end, as the rest of the program sees it. It is a module
 // of its own, loaded the first time a window is asked for: SDL and Xlib
 // bring some fifty shared libraries into a process, and mapping them would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorpinex: the program on a virtual PC, in a window or headless.
 #include <cstdio>
 #include <memory>

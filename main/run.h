@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the program on a machine with a back end, and leaves the text screen
 // on the terminal when it ends, as DOS leaves it on the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorpinex in a web page: the entry point the page's script calls. It alone
 // knows both the program and the web back end: it runs the program on a
 // virtual PC with the page as its host, turns the pictures the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture as a link: the page's address carries a parameter set
 // (#view?h=0.739&p=0.739&...), read with the names, defaults, corrections
 // and words of the render command, and the engine computes it directly,

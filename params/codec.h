@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter set as text, value by value: what a file line, an option,
 // a PNG's text chunk and a link's item all say as NAME and VALUE, read with
 // one reader and written with one writer, in the same words everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the parameter set writes them in files, options and links:
 // strict decimal in, the shortest decimal that reads back bit for bit out.
 // The same text gives the same number natively and in the page (whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "params/params.h"
 
 namespace zx {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter set: the one set of variables through which the screens
 // hand their results to one another. Its defaults, ranges and corrections
 // are the plain set's (params/set.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "params/set.h"
 
 #include "params/codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture as its user describes it, by the parameter set's names: the
 // rectangle, the map's steps, the iteration limit, the colouring with its
 // attractor points, the palette, the colour cycling and the size. The same

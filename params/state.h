@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters and the flags the program keeps from one screen to the
 // next, in one place, so that one call sets them back to how the program
 // starts. The screens use the members by their own names (xcorner, mode,

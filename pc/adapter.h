@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adapter profiles: what the video BIOS and its VESA extension report, and
 // how the frame buffer window behaves. Chosen with --adapter NAME.
 #pragma once

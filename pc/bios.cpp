@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS (interrupt 10h) and its VESA extension, as far as the
 // program and its console library use them.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC character set: the Unicode character each code shows.
 #pragma once
 #include <cstdint>

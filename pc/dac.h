@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA's colour registers: 256 entries of 6-bit red, green, blue, reached
 // through the read index (3C7h), write index (3C8h) and data (3C9h) ports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/font.h"
 
 #include <fcntl.h>

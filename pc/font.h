@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character bitmaps of the video ROM: 8 x 16 and 8 x 8, in the order of
 // the PC character set, read at start-up from PSF console fonts (gzip or
 // plain) the way a video ROM would carry them.

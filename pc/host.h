@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC's view of whatever shows it: a back end feeds keys, keeps
 // time, plays the speaker. The PC never knows which back end it has.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS keyboard buffer: 16-bit key words, scan code x 256 + character.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC keyboard as the BIOS reports it: for every key its scan code and
 // the key word (scan code x 256 + character) of its normal, Shift, Ctrl and
 // Alt positions (US layout). The one table every back end and the key-script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC: 1 MiB real-mode address space with the text buffer at
 // B800h, the VGA at A000h and the video ROM at C000h; the video BIOS with its
 // VESA extension, the equipment word, the keyboard buffer, the speaker and

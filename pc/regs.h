@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register blocks handed to firmware requests, as a real-mode program sees
 // them: word registers with their byte halves, and the segment registers.
 #pragma once

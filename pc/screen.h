@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the monitor shows: the current mode turned into RGB pixels through
 // the attribute mapping and the DAC. Both back ends present this.
 #pragma once

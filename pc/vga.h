@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display adapter's memory and registers: text mode (the buffer itself
 // lives at B800h in ordinary memory), four planes with latches and the
 // graphics controller for the 16-colour mode, linear memory for mode 13h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/beep.h"
 
 #include "platform/conio.h"

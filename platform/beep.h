@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound of a key the screen does not take: two bells on the console.
 #pragma once
 

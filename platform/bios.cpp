@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/bios.h"
 
 #include "pc/machine.h"

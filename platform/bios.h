@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware and display hardware as the program calls on them: software
 // interrupts with register blocks, I/O ports, bytes of real-mode memory and
 // far calls. Everything here lands on the machine the program runs on.

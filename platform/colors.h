@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixteen colours of the text attributes and of the 16-colour modes.
 #pragma once
 

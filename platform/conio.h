@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console text library, keyboard, speaker, delay and process exit the
 // screens rely on, and formatted output to standard output (the console
 // teletype, where a BEL beeps).

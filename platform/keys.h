@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys the screens react to, as the keyboard calls return them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the command-line switch, the start-up checks and the
 // main loop. Host options have been taken out of argv already.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/reset.h"
 
 #include "display/state.h"

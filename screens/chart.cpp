@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zone chart of the first help page: the run table, expanded into the
 // cell table the page plots, once, while compiling.
 #include "screens/chart.h"

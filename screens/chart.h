@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zone chart of the first help page, kept as the runs it is drawn
 // from, and the cells it expands to.
 #pragma once

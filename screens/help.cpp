@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages: the predator-prey system, the iteration and the zone chart
 // on the first page, the keys of the attractor selection screen on the
 // second. At start-up only the first page is shown, closed by any key; from

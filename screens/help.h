@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages with the zone chart.
 #pragma once
 

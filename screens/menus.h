@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video mode menu and the palette menu.
 #pragma once
 

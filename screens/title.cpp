@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen: a double-line frame, a small three-colour picture of the
 // default example (h = p = 0.739) at only 16 iterations, the title and the
 // credits, then one key.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the same inputs through two builds of zorpinex and compares everything
 # they give back, byte for byte: every file each command leaves in its folder
 # (saved GIFs, snaps, rendered PNGs and GIFs, parameter files, tone logs),

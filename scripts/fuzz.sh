@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a
 # bounded time: the key-script parser, the float field editor, the GIF
 # encoder, the text `zorpinex render` reads. Corpora grow in

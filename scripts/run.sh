@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the program and starts it (in a window; pass --headless for none).
 # Installs only what building and running need (scripts/setup.sh run), and
 # so builds in a folder of its own without the tests and benchmarks, whose

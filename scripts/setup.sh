@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, those that are missing only;
 # quick and silent when everything is there.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # A long soak of the whole program on random keys, in every adapter
 # profile, under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer; prints the runs, keys, pictures and files it checked.

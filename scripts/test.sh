@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: once normally (warnings as
 # errors), once under AddressSanitizer and UndefinedBehaviorSanitizer, once
 # under ThreadSanitizer, then each fuzz target for a short while; beside the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The web page: installs what is missing (Debian's emscripten), builds the
 # page into build-web/ and serves it on localhost, cross-origin isolated so
 # pictures are computed on worker threads.

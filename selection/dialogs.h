@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invariant-circle (F4) and target-set (F5) point dialogs.
 #pragma once
 

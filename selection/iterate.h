@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit explorer (F2 on the selection screen).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "selection/pointbox.h"
 
 #include "display/planar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The box beside the plot square in which a point is typed: the point to
 // iterate, the invariant-circle point, the target-set point.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attractor selection screen and its drawing routines.
 #pragma once
 

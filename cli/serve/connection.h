@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the client of a request is still there, so that a tile nobody
 // waits for any more is not computed. The server library does not hand its
 // handlers the socket; the socket is the one connected between the

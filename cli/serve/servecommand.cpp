@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/serve/servecommand.h"
 
 #include <arpa/inet.h>

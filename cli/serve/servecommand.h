@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex serve`: the tile server on the command line; `zorpinex
 // explore`: the same on a free port, with the explorer opened in a browser.
 #pragma once

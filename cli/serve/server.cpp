@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/serve/server.h"
 
 #include <httplib.h>

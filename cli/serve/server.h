@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tile server: tiles of both planes over HTTP, computed on every core
 // one tile at a time, kept in a cache bounded by bytes, with a bounded
 // number of requests waiting for the engine; and the page's files.

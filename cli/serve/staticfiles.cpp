@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/serve/staticfiles.h"
 
 #include <sys/stat.h>

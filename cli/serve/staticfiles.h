@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's files under the server's root folder: / is index.html,
 // /explore explore.html, anything else the file of that path, and nothing
 // outside the folder however the path is spelled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/serve/tilecache.h"
 
 namespace zx::serve {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tiles kept in memory, the least recently used dropped first once their
 // bytes pass the limit. Safe to share between threads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/serve/tilerequest.h"
 
 #include "params/decimal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tile's address as the server takes it: /tile/PLANE/Z/X/Y.png with the
 // view's items in the query, ?NAME=VALUE&... (the render command's names,
 // or the atlas's region), percent escapes decoded strictly.

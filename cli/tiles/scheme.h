@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a view is cut into tiles: a root rectangle of a plane, at zoom z cut
 // into 2^z x 2^z tiles of 256 x 256 pixels, tile (x, y) counted from the
 // left and from the top. Plain arithmetic, for the tile pyramid on disk and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tile as a PNG: a phase tile is the render command's picture of its
 // rectangle at 256 x 256, text chunks and all; an atlas tile the atlas of
 // its region, a cell a pixel, coloured by zone.

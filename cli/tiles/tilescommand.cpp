@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/tiles/tilescommand.h"
 
 #include <sys/stat.h>

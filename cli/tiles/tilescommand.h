@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex tiles`: a static pyramid of a view's tiles, zoom 0 to a depth,
 // as DIR/PLANE/Z/X/Y.png beside DIR/view.json.
 #pragma once

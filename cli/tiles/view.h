@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A view of tiles: the plane, and the root rectangle with what else the
 // pictures take. The phase plane's are the parameter set's names (the
 // render command's, but for the size: a tile is 256 x 256); the atlas's are

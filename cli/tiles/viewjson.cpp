@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/tiles/viewjson.h"
 
 #include "params/decimal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR/view.json of a tile pyramid: the plane, the tile size, the depth,
 // the root rectangle and the view's items as the tiles' links carry them.
 #pragma once

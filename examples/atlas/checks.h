@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas held against the fixed point's closed forms: the measurements
 // the tables program prints at large sizes and the tests make at small
 // ones. Only the engine's public folder and the help page's chart.

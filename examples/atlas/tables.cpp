@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas against the fixed point's closed forms, at sizes too large for
 // the tests: every table in Markdown on standard output. Takes a minute or
 // two on a machine of a dozen cores.

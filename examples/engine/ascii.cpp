@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default example as text: every orbit that stays bounded is '#', the
 // others by how soon they escape.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of the screen as the window and the web page show it: how often
 // a back end repaints, and the VGA's own frames, which blink the cursor and
 // the blinking characters.

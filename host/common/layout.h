@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the virtual screen goes in the window, and how it is scaled there.
 // Every mode fills a 4:3 screen as a PC monitor shows it (320 x 200 and
 // 720 x 400 with tall pixels), centred, black around it. Pure arithmetic,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/synth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker as sound samples: a square wave at the frequency the timer
 // divides out of its 1.19 MHz clock. Each sample is the wave averaged over
 // the sample's time, so the edges are soft and the highest tones do not fold

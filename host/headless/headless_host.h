@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless back end: keys from a key script, virtual time (a delay
 // advances the clock at once), tones and beeps recorded, screenshots on
 // request. Deterministic: the same script gives the same run.

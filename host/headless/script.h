@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts of the headless back end.
 //
 //   printable ASCII        typed as itself (white space between tokens ignored)

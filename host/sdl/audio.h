@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker through the host's sound output. Without a sound device the
 // program runs silently; that is said once, on standard error. The device is
 // open only while there is something to hear: it closes after a second of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon: a picture of the map, rendered when the program is
 // built (desktop/make_icon.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window makes of the program's and the user's pace: the pointer
 // hides when it has not moved for a while (and always in fullscreen); the
 // program counts as busy (a picture rendering, colours cycling) while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/keyinput.h"
 
 #include "host/sdl/keytable.h"

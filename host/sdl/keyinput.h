@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host key events to BIOS key words. A key that types a character waits for
 // the text the host's keyboard layout makes of it (SDL sends the key first,
 // the text right after); every other key takes its word from the key table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/keytable.h"
 
 #include "pc/cp437.h"

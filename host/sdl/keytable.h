@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which PC key each host key is. The key words themselves come from the
 // PC's keyboard table (pc/keymap.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window module's entry points, under C names so that the program finds
 // them with dlsym (see host/window.h).
 #include "host/sdl/sdl_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and how the virtual screen is drawn into it (see ScalePlan),
 // black around it. Sized in the renderer's pixels, so high-DPI screens stay
 // sharp. The window appears with the first frame, sized for it unless a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window back end: what the window module offers the program
 // (see host/window.h).
 #pragma once

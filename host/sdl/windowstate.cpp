@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/windowstate.h"
 
 #include <fcntl.h>

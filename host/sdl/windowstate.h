@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the user left it, remembered between runs in
 // $XDG_CONFIG_HOME/zorpinex/window (~/.config when that is not set): its
 // place and size out of fullscreen, and whether it was fullscreen. The file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/x11desktop.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X server tells about the window that SDL does not: whether a
 // window manager that can make windows fullscreen is running, and whether
 // the window is wholly covered by others. Asked on a connection of its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/keys.h"
 
 #include "pc/cp437.h"

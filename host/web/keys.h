@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key presses in the web page as BIOS key words, through the PC keyboard's
 // one table (pc/keymap), which names its keys as the browser names the
 // physical keys (KeyboardEvent code: "KeyA", "F5", "ArrowUp"). A key that

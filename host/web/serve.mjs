@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serves the built page on localhost. Pages under / are cross-origin
 // isolated (the two headers that let a page share memory with worker
 // threads); the same files under /plain/ are not, for the one-thread build.

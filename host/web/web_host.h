@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page back end: the program runs on the page's own thread and
 // waits by handing control back to the browser (Asyncify), so the page
 // stays responsive; the screen goes to a canvas, keys come from the page's

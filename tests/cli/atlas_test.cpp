@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex atlas`, the real binary: pictures equal to their golden files,
 // parameters that re-make a file byte for byte, bands that are the rows of
 // the whole, a figure that is XML holding the picture, and one-line errors.

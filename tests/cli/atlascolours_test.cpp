@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas's colour rules, its overlay and its names: what each show makes
 // of a cell, lines that land on the cells they pass through, and values
 // that read back as the numbers they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clitest.h"
 
 #include <dirent.h>

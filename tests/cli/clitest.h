@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the command line tests share: runs of `zorpinex render`, `atlas`,
 // `orbits` and `join` in a scratch directory, and what a run left there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What render and atlas read their parameters from: a PNG's text chunks
 // wherever they stand, or a refusal in one line; parameter files of a
 // bounded size, never a pipe left waiting; and nothing from a file echoed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bands of one picture's rows (`zorpinex render --shard K/N` on a single
 // picture) and `zorpinex join`, the real binary: the bands put together in
 // any order are the file one run writes, byte for byte; bands that do not

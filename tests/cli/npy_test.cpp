@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .npy and .npz writers, read back by numpy and Python's zipfile: the
 // headers, the dtypes and shapes, the bytes of every value, rows that
 // arrive interleaved, zip64 records, and archives that appear only whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // numpy as the judge of the arrays we write: a script run by the system's
 // Python (/usr/bin/python3, which has python3-numpy).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex orbits`, the real binary: the picture against a golden file,
 // the diagram's physics across the birth of the invariant circle, the
 // arrays against the map stepped again in Python, the same files for any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's parameter set: text in and out, the form's
 // corrections, the target-set rule, sweeps, frame selection and names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex render`, the real binary: pictures equal to the interactive
 // program's, parameters that travel with the file, sweeps and shards, files
 // that never appear half written, and one-line errors.

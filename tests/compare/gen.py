@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the cases scripts/compare.sh runs through two builds of zorpinex.
 
     gen.py SEED OUTDIR

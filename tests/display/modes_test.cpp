@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VESA probe and the mode switch.
 #include "display/modes.h"
 

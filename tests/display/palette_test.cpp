@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five palettes against their breakpoints, loading them into the colour
 // registers, and the colour cycling frames.
 #include <gtest/gtest.h>

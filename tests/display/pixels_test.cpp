@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 256-colour pixels: mode 13h directly, the VESA modes through the banked
 // window with its cache.
 #include "display/pixels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Planar 16-colour drawing and graphics text.
 #include "display/planar.h"
 

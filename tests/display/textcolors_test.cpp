@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console text colour measured at start-up, and the colour chosen for
 // messages over a picture.
 #include <gtest/gtest.h>

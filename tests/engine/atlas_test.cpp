@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas: every vector path, thread count and band gives the plain
 // loop's cells bit for bit, and its closed forms are the fixed point's.
 #include "zorpinex/atlas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas against the map's own mathematics: the Jacobian at (1, 1) from
 // the step itself, zone 1 exactly where the point attracts, its Lyapunov
 // exponent, the circle's rotation at the curve, the tongues at their tips,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's entry: a description in, columns out in order, at any size,
 // on any number of threads, whole or band by band.
 #include "zorpinex/engine.h"

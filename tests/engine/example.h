@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default example's picture at any size, for the engine's tests, and
 // the plain loop's indices for it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The README's engine example is the program examples/engine/ascii.cpp, to
 # the letter; it includes nothing of ours but the engine's public header;
 # and, built against the engine's public folder alone, it prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIF writer on its own: files the save wrote before it was a library
 // of its own, re-encoded to the byte; the end code at a decoder's width;
 // animations and shared images as giflib reads them; sizes, call order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map step: exact arithmetic shared by every user of the map.
 #include "zorpinex/mapstep.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture renderer against the plain loop written out here from the
 // algorithm, on every vector path this processor has and with the work
 // spread over threads; and what the screen, keyboard and speaker see.

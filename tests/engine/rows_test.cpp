@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures received as rows, band by band, equal the same pictures computed
 // at once; a writer that fails, or a stop, ends the computing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exporttest.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving pictures in a scratch directory of their own: the fixture puts a
 // picture and a palette on a fresh virtual PC, saves it, and reads back the
 // screen, the text over it and the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save's GIF: files decoded by giflib (and walked code by code by a
 // plain LZW decoder) against the screen and the colour registers they came
 // from, the stripes, and what a full disk or a full heap leave behind.

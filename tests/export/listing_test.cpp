@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter listing over a finished picture, read back from the screen
 // cell by cell: 8 x 16 glyphs in the VESA modes, the console's 8 x 8
 // characters in mode 13h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save command: the first free number, names that anything at all
 // already goes by, and the two lines that tell the outcome.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host options are taken out of the command line; the rest is the program's.
 #include "host/options.h"
 

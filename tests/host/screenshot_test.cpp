@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's screenshot files: numbering, the pixel shape viewers are
 // told, the 4:3 resampled picture, and what a failed write leaves (nothing).
 #include "host/screenshot.h"

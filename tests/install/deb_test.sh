@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The package as a user gets it: CPack builds the .deb (its dependencies
 # worked out by dpkg-shlibdeps), dpkg installs it into a scratch root of its
 # own (the machine's packages are never touched), the installed program

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The manual page: no warnings from man, a NAME line lexgrog can read, and
 # every option that --help lists documented in it.
 #

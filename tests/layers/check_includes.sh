@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Every folder may include only its own layer and the layers below it:
 #   pc/          the virtual PC: nothing above it
 #   engine/      pictures and GIF files from a description: nothing but itself;

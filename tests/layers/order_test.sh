@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The include check on a copy of the tree: it passes as the tree stands, and
 # fails, naming the file, on an include planted against the program's order
 # of folders (one at a time, each removed before the next); includes down

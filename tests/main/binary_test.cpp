@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary, headless: start-up refusal, host errors, what goes where.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stop signals that arrive while the program is still starting up: they are
 // requests from the first moment on, never a death by signal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window back end is a module loaded only for a window: what a
 // headless run maps, where the module is looked for, and how a missing or
 // broken one is reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the parameter set writes and reads them, held against the
 // standard library's own shortest round trip and strict reading, which the
 // page's build does not have: the same text on both sides, bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter set: what it carries between passes and runs, its
 // defaults and its enforced ranges.
 #include "params/params.h"

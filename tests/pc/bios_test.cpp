@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS, its VESA extension and the equipment word.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour registers through their ports and the BIOS block load.
 #include "platform/bios.h"
 #include "tests/support/pcfixture.h"

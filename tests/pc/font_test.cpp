@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ROM fonts read from PSF console fonts.
 #include <zlib.h>
 

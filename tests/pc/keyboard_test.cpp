@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard, console library, speaker and time as the screens use them.
 #include "platform/conio.h"
 #include "pc/keymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory bus: real-mode addresses, what answers where, and that no
 // access, however wrong, reaches outside the models.
 #include <random>

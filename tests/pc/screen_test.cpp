@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the monitor shows of a graphics mode, read straight from video memory,
 // is each pixel's colour as the VGA itself reports it, through the DAC.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output is the console teletype: text mode keeps each cell's
 // attribute, mode 13h draws the 8 x 8 characters in the console's colour.
 #include "platform/conio.h"

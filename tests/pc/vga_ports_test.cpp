@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics controller and the sequencer as ports: every index keeps
 // what was stored there, a mode set loads the start values and leaves the
 // index registers alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA model: planes, latches and the graphics controller; mode 13h
 // memory; the VESA windows A (stores) and B (loads).
 #include "platform/bios.h"

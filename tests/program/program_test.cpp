@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program, headless, driven by key scripts as a user would drive it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A request from outside to stop (the window closed, a terminating signal)
 // in the middle of a picture: the program leaves the screens, brings the
 // text mode back and says farewell without asking the back end for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One call sets the parameters, the display's state and the save's back
 // to how the program starts.
 #include "program/reset.h"

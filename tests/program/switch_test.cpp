@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the command-line switch, the coprocessor check and the font.
 #include "program/driver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zone chart: its run table, the cells expanded from it, and the chart
 // as the first help page draws it.
 #include <gtest/gtest.h>

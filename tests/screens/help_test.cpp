@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages: their texts, the short form at start-up and the two
 // pages of the full form with their keys.
 #include <gtest/gtest.h>

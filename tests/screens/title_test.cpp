@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen: frame, picture, texts, pauses and the one key.
 #include <gtest/gtest.h>
 

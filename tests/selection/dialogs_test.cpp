@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invariant-circle and target-set point dialogs: their defaults,
 // corrections, commit on F6 and discard on Esc.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit explorer: typing the starting point, stepping it with F3, the
 // marks in the plot square, the counter and the end of a run.
 #include <string>

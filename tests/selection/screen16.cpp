@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/selection/screen16.h"
 
 #include "params/params.h"

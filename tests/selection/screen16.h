@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the selection-screen tests: a fixture with the state the
 // parameter form leaves behind, scripted keys, and readers of the 16-colour
 // graphics screen (text cells, pixels).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection screen, an orbit and both dialogs against their goldens.
 #include "params/params.h"
 #include "selection/user.h"

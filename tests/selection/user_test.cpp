@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection screen: its members on entry and on leaving, its layout, and
 // its key loop.
 #include <vector>

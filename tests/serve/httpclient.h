@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tile server as its clients see it: the real binary started on a free
 // port and stopped by its pid, and raw HTTP requests to it.
 #pragma once

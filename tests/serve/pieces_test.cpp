@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's pieces on their own: the tile cache's bound and order, and
 // reading a tile's address.
 #include <gtest/gtest.h>

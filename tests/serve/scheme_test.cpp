@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tile scheme's arithmetic: a tile's rectangle, edges shared with its
 // neighbours, the indices there are, the zoom where doubles give out, and
 // the pyramid's order.

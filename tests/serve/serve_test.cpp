@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex serve`, the real binary on a free port, stopped by its pid:
 // tiles equal to the render command's pictures, hostile requests answered
 // 4xx with the server still serving, clients that leave costing nothing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "servetest.h"
 
 #include <dirent.h>

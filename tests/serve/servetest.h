@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tile tests share: runs of the real binary, and pictures compared
 // as libpng decodes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `zorpinex tiles`, the real binary: every tile is the render command's
 // picture of its rectangle, shards add up to the whole pyramid, nothing is
 // replaced unless told to, and bad input writes nothing.

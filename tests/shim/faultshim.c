@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Faults from outside the program, for the fault tests, loaded with
    LD_PRELOAD. Each is off unless its variable is set:
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The example array jobs on a real Slurm cluster of one node on localhost:
 # munged, slurmctld and slurmd started in a scratch folder with a minimal
 # configuration, the jobs submitted and waited for, their files compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving where saving is hard: a read-only directory, all nine names taken,
 // names held by links, unreadable files and directories, a disk that fills
 // up. The program never replaces or follows a name it did not create, never

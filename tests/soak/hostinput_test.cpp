@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad host input: one clear line on standard error naming the problem,
 // status 2, and nothing written anywhere (not even the tone log asked for).
 #include <gtest/gtest.h>

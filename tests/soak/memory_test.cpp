@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory stays flat: two hundred pictures in a row need no more memory than
 // twenty. (LeakSanitizer, on in the sanitizer build, reports any leak at the
 // end of every run of the soak.)

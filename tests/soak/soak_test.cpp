@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long runs of the whole program on random keys, in every adapter profile:
 // it never crashes, hangs or leaks (the sanitizer build's binary runs here
 // under ASan, UBSan and LeakSanitizer), and every file it saves decodes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random key scripts for long runs of the whole program.
 //
 // A guided script follows the program from screen to screen, so it knows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soakkit.h"
 
 #include <dirent.h>

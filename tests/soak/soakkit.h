@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tools of the long-run and fault tests: a child runner with a wall-clock
 // limit, resource limits and another user; GIF and PNG readers; reading
 // the text the program draws over a picture back out of a screenshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading text back from the screen: cells of a graphics screen (or of a
 // screenshot) matched against the ROM's glyphs, and the whole screen as a
 // text dump (the readable half of a golden file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entrytest.h"
 
 #include "params/params.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixture of the entry and menu tests: keys written as text, the
 // checks of the quit path, and the 16-colour screen the graphics fields
 // draw on.

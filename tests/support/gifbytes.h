@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // giflib on a file held in memory: opening it, and giflib's own reading of
 // every image's LZW codes through each end code (its whole-image reader
 // stops at the last pixel and never reads the end code). Header only, for

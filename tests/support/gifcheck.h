@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back the GIF files we write: the pixels, colours and frames as
 // giflib decodes them, the code stream as giflib and a plain decoder walk
 // it; and sinks and memory that fail on purpose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden files: how a screen must look, kept in tests/data/ and compared
 // exactly. After an intended change of a screen, rewrite the ones that
 // differ with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back what a run left behind: GIF files through giflib (a decoder
 // we did not write), screenshots through libpng.
 #pragma once

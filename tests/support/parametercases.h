@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One value of the parameter set as a user gives it, and what the set
 // makes of it: the same table for the render command's files and options
 // and for the page's links, which read it with one reader and must agree

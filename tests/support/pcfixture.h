@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh virtual PC for each test, with a scripted keyboard and a virtual
 // clock, and the program's process-wide state back at its start values.
 #pragma once

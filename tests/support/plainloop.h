@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture rule written out plainly, one pixel at a time, straight from
 // the algorithm: the reference that the tests and the benchmarks hold every
 // faster path against. It shares no code with the engine, not even the map

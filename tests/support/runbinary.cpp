@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runbinary.h"
 
 #include <sys/resource.h>

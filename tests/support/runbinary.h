@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program runs: the real binary, headless, with a key script, in a
 // scratch directory of its own.
 #pragma once

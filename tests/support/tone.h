@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audible stretch of a run of speaker samples: where it starts and
 // ends, how often the wave changes sign in it, and its peak.
 #pragma once

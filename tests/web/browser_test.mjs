@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in a real browser (Debian's chromium, headless, driven by
 // playwright-core; nothing downloads a browser). For the threaded build
 // (cross-origin isolated page) and the one-thread build, it types the

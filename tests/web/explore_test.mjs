@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer page in a real browser (Debian's chromium, headless, driven
 // by playwright-core): it loads with its tiles, a wheel and a drag move a
 // pane and its address, a changed address is followed without a reload,

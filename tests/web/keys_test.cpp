@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keys: browser key names and layout characters to BIOS words.
 #include "host/web/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in links are the render command's, in the page as natively: the
 // shortest text that reads back bit for bit, and strict decimal read back.
 // (Natively, tests/params holds both directions against the standard

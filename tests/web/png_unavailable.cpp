@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web build has no PNG writer of its own (the page's screenshots are
 // the browser's): tests built for it that would write a snap say so.
 #include "host/png.h"

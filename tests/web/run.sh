@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The web page's tests: builds it (scripts/web.sh), runs the engine's tests
 # under node on the WebAssembly build, then the page and the explorer in
 # Debian's chromium.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's server on node alone: paths that cannot be decoded, a port
 // that is taken, for the server and for scripts/web.sh.
 //   node tests/web/serve_test.mjs SOURCE_DIR

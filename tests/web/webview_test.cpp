@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture links: the query read with the render command's names, defaults,
 // corrections and words (the same table of values as its own tests), and
 // written back so that it reads as the same picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Asks a window to close the way a window manager's close button does: a
    WM_DELETE_WINDOW message. (Destroying the window from outside, as
    xdotool can, is not what a user does.) */

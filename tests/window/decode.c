@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Decodes a GIF with giflib or a PNG with libpng, as the shell tests check
    what the program wrote: prints "gif WIDTHxHEIGHT" or "png WIDTHxHEIGHT
    X:Y" (the pHYs pixel shape, "none" without one) and exits 0; exits 1 with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Asks the X server what a person at the desktop would see of a window:
      pointer            "shown" or "hidden": the pointer's image where it is now
      saver-timeout SEC  the screen saver starts after SEC idle seconds (0: never);

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The program as a citizen of a desktop: a 1920 x 1080 X server (Xvfb) with
 # a window manager (openbox), then without one, and a sound server of its
 # own (PulseAudio with a null sink) when one is installed. Checks what a

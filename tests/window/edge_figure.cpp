@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How sharp the window shows a two-colour crop of the screen: the
 // window's pixels in the crop that are neither colour ("mixed"), against
 // the pixels a source pixel edge passes through ("edge pixels": those whose

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The window under attack from outside, as a person's shell and desktop can
 # attack it: F12 on a full disk, standard descriptors closed by the shell,
 # SIGHUP in the middle of a save, and the screenshot files themselves

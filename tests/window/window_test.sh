@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The program in a real window, as a person runs it: an X server (Xvfb),
 # SDL's X11 driver, keys typed with xdotool, the window read back with
 # ImageMagick and compared pixel for pixel with what the headless run of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the window tests share: skipping when a tool is missing, failing
 # with the program's own words, waiting for a condition, an X server of
 # their own, and finding, reading and typing into the program's window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas: the (h, p) plane of the map, every cell the fate of a few
 // orbits started at fixed points of the phase plane under that cell's h and
 // p. It is a second kind of picture beside the phase-plane one, computed on

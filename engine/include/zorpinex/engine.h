@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zorpinex engine: pictures of the discretized predator-prey map
 //
 //     x' = x - xy,   y' = -y + xy,

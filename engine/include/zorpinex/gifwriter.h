@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF files from rows of colour indices: the LZW encoder and the blocks
 // around it. Knows nothing of screens or files; the bytes go to a Sink.
 //

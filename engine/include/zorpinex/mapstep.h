@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One step of the discretized predator-prey map, shared by the renderer,
 // the orbit explorer and the title picture. The order and grouping of the
 // operations fix the last bits of every picture: keep them as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: loads the build this page can run (worker
 // threads when it is cross-origin isolated, else one thread), presents the
 // virtual screen, passes keys, plays the speaker, offers saves, screenshots

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer: the atlas of the (h, p) plane beside the phase plane of the
 // chosen (h, p), both zoomed and panned by Leaflet, their tiles computed by
 // the pool of workers (tiles.js). The whole state is the address,

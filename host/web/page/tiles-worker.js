@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One worker of the explorer's pool: computes one tile at a time with the
 // engine's WebAssembly build (zxtiles), compiled once by the page and
 // handed over, and sends back its RGBA pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's tiles: where a tile lies in its plane, and the pool of
 // workers that compute them, so that the page's own thread never computes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explorer's address, #explore?NAME=VALUE&...: the render command's
 // names for the phase pane (its rectangle, h and p, the colours) and the
 // atlas command's names for the atlas pane (its region, what it shows, how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of a query, NAME=VALUE separated by '&', with %xx escapes, as
 // the page's addresses and its workers' jobs write them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tile of either pane, as RGBA for a canvas, computed on the calling
 // thread (a worker of the page's pool). The parameters come as the query
 // the address reader wrote, the tile's rectangle as numbers beside it.

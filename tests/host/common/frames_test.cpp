@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The repaint pace and the VGA's blinking, as the window and the page keep
 // them.
 #include "host/common/frames.h"

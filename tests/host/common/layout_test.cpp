@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the virtual screen lands in the window.
 #include <gtest/gtest.h>
 

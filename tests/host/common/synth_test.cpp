@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's square wave: pitch, length, level and soft edges.
 #include "host/common/synth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless back end driving a virtual PC: keys at blocking reads,
 // <poll N>, snaps, the tone log, and the end of the script.
 #include "host/headless/headless_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts of the headless back end.
 #include "host/headless/script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer, the screen saver and the program's pace.
 #include "host/sdl/idle.h"
 

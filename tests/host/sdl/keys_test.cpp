@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host keys to BIOS key words: the table, and the translation of key and
 // text events as the window delivers them.
 #include <SDL_keyboard.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker through SDL's disk audio driver: the device opens for a
 // tone, closes in silence, says a lost device once, and records the wave.
 #include <gtest/gtest.h>

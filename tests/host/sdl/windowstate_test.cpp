@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remembered window: its file format, where it lives, and writing it
 // whole or not at all.
 #include "host/sdl/windowstate.h"
