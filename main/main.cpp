@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // zorpinex: the program on a virtual PC, in a window or headless.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "cli/atlas.h"
@@ -19,6 +20,7 @@
 #include "pc/adapter.h"
 #include "pc/font.h"
 #include "pc/machine.h"
+#include "zorpinex/engine.h"
 
 namespace {
 
@@ -103,6 +105,20 @@ int main(int argc, char** argv) {
 
   zx::ProgramSettings program;
   program.renderthreads = opt.threads;
+  // The vector code may be named, to compare paths or to slow a picture
+  // down for a test; every path gives the same pixels.
+  if (const char* name = std::getenv("ZORPINEX_RENDER_PATH"); name && *name) {
+    bool found = false;
+    for (auto p : {zx::render::Path::scalar, zx::render::Path::sse2, zx::render::Path::avx2,
+                   zx::render::Path::avx512, zx::render::Path::simd128})
+      if (std::string(name) == zx::render::pathname(p)) {
+        if (!zx::render::pathavailable(p)) return hostError(std::string("ZORPINEX_RENDER_PATH: this processor has no ") + name);
+        program.renderpath = p;
+        found = true;
+      }
+    if (!found)
+      return hostError("ZORPINEX_RENDER_PATH: '" + std::string(name) + "' is not scalar, sse2, avx2, avx512 or simd128");
+  }
   int status;
   if (opt.headless) {
     host::HeadlessHost backend(std::move(script), log);

@@ -114,6 +114,7 @@ void runscreens(int argc, char** argv) {
 
 void zorpinexmain(int argc, char** argv, const ProgramSettings& settings) {
   setrenderthreads(settings.renderthreads);
+  setrenderpath(settings.renderpath);
   setpicturewatch(settings.onpicture);
   runscreens(argc, argv);
   quitfromoutside();

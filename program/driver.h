@@ -11,6 +11,7 @@ namespace zx {
 // What the program is told by whoever starts it, beside its own argument.
 struct ProgramSettings {
   int renderthreads = 0;  // worker threads for pictures, 0 = one per core
+  render::Path renderpath = render::fastestpath();  // the vector code pictures are computed with
   // Told the parameter set of every picture as it begins; empty for none.
   std::function<void(const Parameters&)> onpicture;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/runbinary.h"
 
@@ -68,6 +69,36 @@ TEST(BinaryTest, WithoutADisplayAWindowRunSaysSoInOneLine) {
   const std::string err = zxtest::readFile(dir + "/err.txt");
   EXPECT_EQ(lines(err), 1) << err;
   EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+// The vector code may be named in the environment; a name that is none, or
+// a path the processor lacks, is a host error; every path saves the same.
+TEST(BinaryTest, TheRenderPathFromTheEnvironment) {
+  std::ifstream in(std::string(ZX_SOURCE_DIR) + "/examples/default-picture.keys");
+  const std::string keys((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto saved = [](const zxtest::RunResult& r) {
+    std::ifstream f(r.dir + "/zorpin01.gif", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const auto plain = runZorpinex(keys);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_FALSE(saved(plain).empty());
+  for (const char* name : {"scalar", "sse2"}) {
+    setenv("ZORPINEX_RENDER_PATH", name, 1);
+    const auto r = runZorpinex(keys);
+    unsetenv("ZORPINEX_RENDER_PATH");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(saved(r), saved(plain)) << name;
+  }
+  for (const char* name : {"fastest", "AVX2", "avx2\x1b"}) {
+    setenv("ZORPINEX_RENDER_PATH", name, 1);
+    const auto r = runZorpinex("");
+    unsetenv("ZORPINEX_RENDER_PATH");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("ZORPINEX_RENDER_PATH"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -174,11 +174,14 @@ grep -q '^size = 900 700$' "$STATE" || fail "window size not remembered: $(cat "
 
 # --- Run 2: the same place and size; the screen saver during a render and
 # colour cycling, and again at rest.
-start_program --threads 1
+# SSE2 lanes on one thread: the widest vectors finish this picture in about
+# a second, too soon for the screen saver's second to pass during it.
+ZORPINEX_RENDER_PATH=sse2 start_program --threads 1
 poll 30 geometry_is "$LEFT" || fail "window not where it was left ($LEFT): $(geometry)"
 type_text xx
 poll 30 name_has "80x25 text" || fail "no mode menu ($(window_name))"
-# 1280 x 1024, every pixel iterated 2048 times: a few seconds on one thread.
+# 1280 x 1024, every pixel iterated 2048 times: a few seconds on one thread
+# of SSE2 lanes.
 type_text ea
 sleep 2.5  # each menu shows its choice for a second; the BIOS buffer holds 15 keys
 type_text 0.9; type_key Return; type_text 0.2; type_key Return
