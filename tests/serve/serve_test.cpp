@@ -198,6 +198,9 @@ TEST(ServeTest, HostileRequestsGet4xxAndTheServerGoesOn) {
 }
 
 TEST(ServeTest, AClientThatLeavesCostsNoTile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "its timing needs tiles at full speed; a sanitizer build computes them many times slower";
+#endif
   // One engine thread: an atlas tile takes over a second.
   ServerProcess s({"--threads", "1"});
   ASSERT_GT(s.port(), 0) << s.err();
@@ -227,6 +230,9 @@ TEST(ServeTest, AClientThatLeavesCostsNoTile) {
 }
 
 TEST(ServeTest, AFullQueueIsAnswered503) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "its timing needs tiles at full speed; a sanitizer build computes them many times slower";
+#endif
   ServerProcess s({"--threads", "1", "--queue", "1"});
   ASSERT_GT(s.port(), 0) << s.err();
   // One computes, one waits, and the third finds the queue full.
