@@ -32,7 +32,7 @@ using zx::render::Path;
 using zxbench::median;
 using zxbench::seconds;
 
-std::vector<Cell> compute(const AtlasSpec& s, Path path, int threads, double& t) {
+std::vector<Cell> compute(const AtlasDescription& s, Path path, int threads, double& t) {
   std::vector<Cell> out;
   out.reserve(size_t(s.width) * size_t(s.height));
   zx::render::RenderSettings rs;
@@ -59,7 +59,7 @@ bool same(const std::vector<Cell>& a, const std::vector<Cell>& b) {
 
 // The steps the plain loop takes for the window's orbits (an escape ends
 // an orbit), so that rates compare with the bound's lane steps.
-double orbitsteps(const AtlasSpec& s) {
+double orbitsteps(const AtlasDescription& s) {
   double steps = 0;
   for (int j = 0; j < s.height; ++j)
     for (int i = 0; i < s.width; ++i)
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const Path fast = zx::render::fastestpath();
 
   // A window across the curve, with zones 1 to 4 in it.
-  AtlasSpec s;
+  AtlasDescription s;
   s.hmin = 0.55;
   s.hmax = 0.95;
   s.pmin = 0.45;
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   std::printf("  %-6s %2d threads     x%6.2f\n", zx::render::pathname(fast), all, median(ratio[paths.size()]));
 
   if (bigw > 0 && bigh > 0) {
-    AtlasSpec b;
+    AtlasDescription b;
     b.width = bigw;
     b.height = bigh;
     b.starts = defaultstarts();

@@ -37,7 +37,7 @@ using zxbench::refcolumns;
 using zxbench::seconds;
 
 // The renderer alone, all threads, colours dropped as they come.
-double renderonly(const zx::render::PictureSpec& desc, int threads) {
+double renderonly(const zx::render::PictureDescription& desc, int threads) {
   zx::render::RenderSettings rs;
   rs.threads = threads;
   const double t0 = seconds();
@@ -50,7 +50,7 @@ double renderonly(const zx::render::PictureSpec& desc, int threads) {
 
 // The command's bands and workers without any encoding: what the PNG path
 // would take if encoding cost nothing.
-double bandsonly(const zx::render::PictureSpec& desc, int threads, size_t bandbytes) {
+double bandsonly(const zx::render::PictureDescription& desc, int threads, size_t bandbytes) {
   zx::render::RenderSettings bands;
   bands.threads = threads;
   const double t0 = seconds();
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--band-mib")) bandbytes = size_t(std::atof(argv[i + 1]) * 1048576);
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
   }
-  const zx::render::PictureSpec desc = zx::descriptionof(p);
-  const zx::render::PictureSpec& q = desc;  // the same picture for the plain loop
+  const zx::render::PictureDescription desc = zx::descriptionof(p);
+  const zx::render::PictureDescription& q = desc;  // the same picture for the plain loop
   const size_t pixels = size_t(desc.width) * size_t(desc.height);
   std::printf("%dx%d, %d iterations, Z-mag; %d threads, bands of %.1f MiB (%d rows), %d repetitions\n", p.width,
               p.height, desc.iterations, all, double(bandbytes) / 1048576, zx::render::bandrows(desc, bandbytes), reps);

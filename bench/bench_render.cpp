@@ -48,7 +48,7 @@ const Case kCases[] = {
     {"c", 1280, 1024, 2048, true},
 };
 
-zx::render::PictureSpec descriptionfor(const Case& k) {
+zx::render::PictureDescription descriptionfor(const Case& k) {
   zx::Parameters q = zx::defaultparameters();  // the form's example rectangle and steps
   q.width = k.xres;
   q.height = k.yres;
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   bool identical = true;
   for (const Case& k : kCases) {
     if (cases.find(k.name[0]) == std::string::npos) continue;
-    const zx::render::PictureSpec q = descriptionfor(k);
+    const zx::render::PictureDescription q = descriptionfor(k);
     const Picture pic = zx::render::prepare(q);
     const size_t pixels = size_t(pic.xres) * size_t(pic.yres);
 

@@ -92,7 +92,7 @@ class Load {
 };
 
 // The renderer alone on the case's picture: the time to take every column.
-double rendertime(const zx::render::PictureSpec& desc, int threads) {
+double rendertime(const zx::render::PictureDescription& desc, int threads) {
   zx::render::RenderSettings settings;
   settings.threads = threads;
   std::vector<uint8_t> img(size_t(desc.width) * size_t(desc.height));
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
       return timedrun(dir, keys, extra, status);
     };
 
-    const zx::render::PictureSpec desc = zxbench::casec();
+    const zx::render::PictureDescription desc = zxbench::casec();
     std::printf("case c, %d runs each, renderer on %d threads (%s), machine of %u cores\n", runs, threads,
                 zx::render::pathname(zx::render::fastestpath()), std::thread::hardware_concurrency());
     whole();  // warm the file cache and the binary

@@ -26,7 +26,7 @@ inline double median(std::vector<double> v) {
 
 // The plain loop over every stride-th column from c0, columns first, each
 // from row 0 up (the layout the renderer hands back); returns its steps.
-inline uint64_t refcolumns(const zx::render::PictureSpec& q, int c0, int stride, uint8_t* img) {
+inline uint64_t refcolumns(const zx::render::PictureDescription& q, int c0, int stride, uint8_t* img) {
   uint64_t steps = 0;
   for (int c = c0; c < q.width; c += stride)
     for (int r = 0; r < q.height; ++r) {
@@ -39,7 +39,7 @@ inline uint64_t refcolumns(const zx::render::PictureSpec& q, int c0, int stride,
 
 // The picture of examples/case-c.keys: the form's example at 1280 x 1024,
 // 2048 iterations, the invariant circle and the target set.
-inline zx::render::PictureSpec casec() {
+inline zx::render::PictureDescription casec() {
   zx::Parameters p = zx::defaultparameters();
   p.width = 1280;
   p.height = 1024;

@@ -124,7 +124,7 @@ struct Outputs {
 };
 
 void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o) {
-  const atlas::AtlasSpec desc = atlasdescription(p);
+  const atlas::AtlasDescription desc = atlasdescription(p);
   const render::RowRange range = bandrange(o.shard, o.shards, p.height);
   const int rows = range.count;
   const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);

@@ -15,7 +15,7 @@ const std::vector<std::string>& AtlasData::names() {
   return n;
 }
 
-AtlasData::AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& desc) : desc_(desc) {
+AtlasData::AtlasData(const std::string& path, bool force, const atlas::AtlasDescription& desc) : desc_(desc) {
   const uint64_t w = uint64_t(desc.width), h = uint64_t(desc.height), s = desc.starts.size();
   const std::vector<uint64_t> plane = {h, w};
   const std::vector<std::string>& n = names();

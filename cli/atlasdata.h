@@ -15,7 +15,7 @@ namespace zx::cli {
 
 class AtlasData {
  public:
-  AtlasData(const std::string& path, bool force, const atlas::AtlasSpec& desc);
+  AtlasData(const std::string& path, bool force, const atlas::AtlasDescription& desc);
   // The rows from the top down, desc.width cells each.
   void row(const atlas::Cell* cells);
   void finish();
@@ -24,7 +24,7 @@ class AtlasData {
   static const std::vector<std::string>& names();
 
  private:
-  atlas::AtlasSpec desc_;
+  atlas::AtlasDescription desc_;
   int row_ = 0;
   std::unique_ptr<NpzWriter> npz_;
   std::vector<uint8_t> bytes_;

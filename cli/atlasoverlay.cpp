@@ -35,11 +35,11 @@ long nearest(double v, double guess, const Centre& centre) {
 }
 
 // cellh and cellp at any column or row, in the picture or beside it.
-double centreh(const atlas::AtlasSpec& s, long i) {
+double centreh(const atlas::AtlasDescription& s, long i) {
   return i >= 0 && i < s.width ? atlas::cellh(s, int(i))
                                : s.hmin + (double(i) + 0.5) * ((s.hmax - s.hmin) / s.width);
 }
-double centrep(const atlas::AtlasSpec& s, long j) {
+double centrep(const atlas::AtlasDescription& s, long j) {
   return j >= 0 && j < s.height ? atlas::cellp(s, int(j))
                                 : s.pmin + (double(s.height - 1 - j) + 0.5) * ((s.pmax - s.pmin) / s.height);
 }
@@ -50,17 +50,17 @@ void mark(uint8_t* row, long width, long c, uint8_t index) {
 
 }  // namespace
 
-long columnof(const atlas::AtlasSpec& s, double h) {
+long columnof(const atlas::AtlasDescription& s, double h) {
   const double dh = (s.hmax - s.hmin) / s.width;
   return nearest(h, (h - s.hmin) / dh, [&](long i) { return centreh(s, i); });
 }
 
-long rowof(const atlas::AtlasSpec& s, double p) {
+long rowof(const atlas::AtlasDescription& s, double p) {
   const double dp = (s.pmax - s.pmin) / s.height;
   return nearest(p, (s.pmax - p) / dp, [&](long j) { return centrep(s, j); });
 }
 
-std::vector<TipCell> tipsof(const atlas::AtlasSpec& s) {
+std::vector<TipCell> tipsof(const atlas::AtlasDescription& s) {
   std::vector<TipCell> tips;
   for (int q = kFirstTipPeriod; q <= s.maxperiod; ++q)
     for (int k = 1; k < q; ++k) {
@@ -74,13 +74,13 @@ std::vector<TipCell> tipsof(const atlas::AtlasSpec& s) {
   return tips;
 }
 
-Overlay::Overlay(const atlas::AtlasSpec& desc) : desc_(desc), tips_(tipsof(desc)) {
+Overlay::Overlay(const atlas::AtlasDescription& desc) : desc_(desc), tips_(tipsof(desc)) {
   std::stable_sort(tips_.begin(), tips_.end(), [](const TipCell& a, const TipCell& b) { return a.row < b.row; });
 }
 
 double diagonal(double p) { return p; }
 
-LineRun linerun(const atlas::AtlasSpec& desc, double (*f)(double), long row) {
+LineRun linerun(const atlas::AtlasDescription& desc, double (*f)(double), long row) {
   const long here = columnof(desc, f(centrep(desc, row)));
   long lo = here, hi = here;
   for (long next : {row - 1, row + 1}) {

@@ -15,8 +15,8 @@ namespace zx::cli {
 
 // The cell whose centre is nearest: column of h, row (from the top) of p.
 // Outside the picture too (then below 0 or at the width or height and past).
-long columnof(const atlas::AtlasSpec& desc, double h);
-long rowof(const atlas::AtlasSpec& desc, double p);
+long columnof(const atlas::AtlasDescription& desc, double h);
+long rowof(const atlas::AtlasDescription& desc, double p);
 
 struct TipCell {
   int k, q;
@@ -25,7 +25,7 @@ struct TipCell {
 };
 // The tips k:q (k and q without a common factor) that lie in the picture,
 // with q from 7 to desc.maxperiod.
-std::vector<TipCell> tipsof(const atlas::AtlasSpec& desc);
+std::vector<TipCell> tipsof(const atlas::AtlasDescription& desc);
 
 // The columns a line h = f(p) covers in a row (from the top): a run from
 // its own centre halfway to its neighbours' centres, so that rows join
@@ -33,18 +33,18 @@ std::vector<TipCell> tipsof(const atlas::AtlasSpec& desc);
 struct LineRun {
   long lo, hi;
 };
-LineRun linerun(const atlas::AtlasSpec& desc, double (*f)(double), long row);
+LineRun linerun(const atlas::AtlasDescription& desc, double (*f)(double), long row);
 double diagonal(double p);  // h = p
 
 class Overlay {
  public:
-  explicit Overlay(const atlas::AtlasSpec& desc);
+  explicit Overlay(const atlas::AtlasDescription& desc);
   // Draws into row (counted from the top of the whole picture) of width
   // indices.
   void draw(long row, uint8_t* indices) const;
 
  private:
-  atlas::AtlasSpec desc_;
+  atlas::AtlasDescription desc_;
   std::vector<TipCell> tips_;  // by row
 };
 

@@ -181,8 +181,8 @@ std::string checkatlas(const AtlasParameters& p) {
   return across("pmin", p.pmin, "pmax", p.pmax);
 }
 
-atlas::AtlasSpec atlasdescription(const AtlasParameters& p) {
-  atlas::AtlasSpec s;
+atlas::AtlasDescription atlasdescription(const AtlasParameters& p) {
+  atlas::AtlasDescription s;
   s.hmin = p.hmin;
   s.hmax = p.hmax;
   s.pmin = p.pmin;

@@ -54,6 +54,6 @@ std::string atlastext(const AtlasParameters& p);
 // a size a double can tell apart. Empty, or one line naming the options.
 std::string checkatlas(const AtlasParameters& p);
 
-atlas::AtlasSpec atlasdescription(const AtlasParameters& p);
+atlas::AtlasDescription atlasdescription(const AtlasParameters& p);
 
 }  // namespace zx::cli

@@ -9,7 +9,8 @@ namespace zx::cli {
 // As render::renderrows (range: some of the rows, as in the whole picture);
 // a picture the engine could not compute is a failure of the command (one
 // line, status 1), never a short file.
-void computerows(const render::PictureSpec& desc, const render::RenderSettings& settings, const render::RowPut& put,
+void computerows(const render::PictureDescription& desc, const render::RenderSettings& settings,
+                 const render::RowPut& put,
                  const render::Progress& progress, const render::RowRange& range = {});
 
 }  // namespace zx::cli

@@ -102,7 +102,7 @@ std::string polyline(const Box& b, int n, const Point& point) {
   return d;
 }
 
-Box boxof(const atlas::AtlasSpec& s) {
+Box boxof(const atlas::AtlasDescription& s) {
   const double scale = kPlotSide / double(std::max(s.width, s.height));
   return {kLeft, kTop, std::max(1.0, s.width * scale), std::max(1.0, s.height * scale), s.hmin, s.hmax,
           s.pmin, s.pmax};
@@ -147,7 +147,7 @@ void Figure::finish() {
   base64_->finish();
   std::fputs("\"/>\n", f_);
   const Box b = boxof(desc_.atlas);
-  const atlas::AtlasSpec& s = desc_.atlas;
+  const atlas::AtlasDescription& s = desc_.atlas;
 
   // The lines, on the axes' scales.
   std::fputs("<g id=\"lines\" fill=\"none\" stroke=\"#000000\">\n", f_);

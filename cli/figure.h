@@ -16,7 +16,7 @@
 namespace zx::cli {
 
 struct FigureContent {
-  atlas::AtlasSpec atlas;
+  atlas::AtlasDescription atlas;
   Legend legend;
   Colours colours;
   std::string title;        // "zorpinex atlas: zones"

@@ -42,7 +42,7 @@ pc::RgbImage render(const zx::Parameters& ip, int size) {
   wide.height = size;
   wide.xcorner = ip.xcorner - pixel;
   wide.xside = ip.xside + pixel;
-  const zx::render::PictureSpec desc = zx::descriptionof(wide);
+  const zx::render::PictureDescription desc = zx::descriptionof(wide);
   std::vector<uint8_t> columns(size_t(size) * size);
   // One thread and the plain loop: the same colours as every other path,
   // and an icon is small.

@@ -31,14 +31,14 @@ void setrenderpath(render::Path path) { g_path = path; }
 
 render::Path renderpath() { return g_path; }
 
-render::PictureSpec currentspec() { return descriptionof(stateparameters()); }
+render::PictureDescription currentspec() { return descriptionof(stateparameters()); }
 
 // The screen is only ever touched from here, on the program's own thread:
 // the workers hand back colour indices and never see the display.
 void vl() {
   cls(120);
   if (g_watch) g_watch(stateparameters());
-  const render::PictureSpec desc = currentspec();
+  const render::PictureDescription desc = currentspec();
   render::RenderSettings settings;
   settings.threads = renderthreads();
   settings.path = renderpath();

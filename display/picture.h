@@ -17,7 +17,7 @@ void chord();
 void setpicturewatch(std::function<void(const Parameters&)> watch);
 
 // The picture the parameter set describes, at the current xres x yres.
-render::PictureSpec currentspec();
+render::PictureDescription currentspec();
 
 // Threads that compute pictures, the program's own among them (0: one
 // per core), set once at start-up.

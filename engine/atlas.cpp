@@ -35,26 +35,26 @@ Tip tongue(int k, int q) {
   return {std::sin(2 * t), 2 * std::tan(t)};
 }
 
-double cellh(const AtlasSpec& spec, int i) { return planh(prepare(spec, 0, 1), i); }
-double cellp(const AtlasSpec& spec, int j) { return planp(prepare(spec, 0, 1), spec.height - 1 - j); }
+double cellh(const AtlasDescription& desc, int i) { return planh(prepare(desc, 0, 1), i); }
+double cellp(const AtlasDescription& desc, int j) { return planp(prepare(desc, 0, 1), desc.height - 1 - j); }
 
-Plan prepare(const AtlasSpec& spec, int firstrow, int rows) {
+Plan prepare(const AtlasDescription& desc, int firstrow, int rows) {
   Plan plan;
-  const int height = std::max(spec.height, 0);
+  const int height = std::max(desc.height, 0);
   const int first = std::clamp(firstrow, 0, height);
-  plan.xres = std::max(spec.width, 0);
+  plan.xres = std::max(desc.width, 0);
   plan.yres = rows > 0 ? std::min(rows, height - first) : height - first;
   plan.row0 = first;
-  plan.hmin = spec.hmin;
-  plan.pmin = spec.pmin;
+  plan.hmin = desc.hmin;
+  plan.pmin = desc.pmin;
   // The cell size comes from the whole atlas, whatever band is computed.
-  plan.dh = (spec.hmax - spec.hmin) / spec.width;
-  plan.dp = (spec.pmax - spec.pmin) / spec.height;
-  plan.starts = int(std::min<size_t>(spec.starts.size(), kMaxStarts));
-  for (int k = 0; k < plan.starts; ++k) plan.start[k] = spec.starts[size_t(k)];
-  plan.transient = spec.transient;
-  plan.measure = spec.measure;
-  plan.maxperiod = spec.maxperiod;
+  plan.dh = (desc.hmax - desc.hmin) / desc.width;
+  plan.dp = (desc.pmax - desc.pmin) / desc.height;
+  plan.starts = int(std::min<size_t>(desc.starts.size(), kMaxStarts));
+  for (int k = 0; k < plan.starts; ++k) plan.start[k] = desc.starts[size_t(k)];
+  plan.transient = desc.transient;
+  plan.measure = desc.measure;
+  plan.maxperiod = desc.maxperiod;
   return plan;
 }
 
@@ -203,8 +203,8 @@ void orbitsscalar(const Plan& plan, int c0, int c1, Orbit* out) {
         *out++ = plainorbit(plan, planh(plan, c), planp(plan, plan.row0 + r), plan.start[k]);
 }
 
-Cell plaincell(const AtlasSpec& spec, double h, double p) {
-  const Plan plan = prepare(spec, 0, 1);
+Cell plaincell(const AtlasDescription& desc, double h, double p) {
+  const Plan plan = prepare(desc, 0, 1);
   Orbit orbits[kMaxStarts];
   for (int k = 0; k < plan.starts; ++k) orbits[k] = plainorbit(plan, h, p, plan.start[k]);
   return decide(plan, h, p, orbits);
@@ -246,9 +246,9 @@ namespace {
 // The atlas as a kind of banded picture.
 struct Kind {
   using Cell = atlas::Cell;
-  using Spec = AtlasSpec;
+  using Description = AtlasDescription;
   using Plan = atlas::Plan;
-  static Plan prepare(const Spec& spec, int firstrow, int rows) { return atlas::prepare(spec, firstrow, rows); }
+  static Plan prepare(const Description& desc, int firstrow, int rows) { return atlas::prepare(desc, firstrow, rows); }
   static void compute(const Plan& plan, int c0, int c1, Cell* out, Path path) {
     computecells(plan, c0, c1, out, path);
   }
@@ -261,7 +261,7 @@ struct Kind {
   }
 };
 
-bool specok(const AtlasSpec& s) {
+bool describable(const AtlasDescription& s) {
   return s.width >= 1 && s.height >= 1 && s.width <= render::kMaxSide && s.height <= render::kMaxSide &&
          !s.starts.empty() && s.starts.size() <= size_t(kMaxStarts) && s.transient >= 0 && s.measure >= 1 &&
          s.maxperiod >= 1 && s.maxperiod <= kMaxPeriod && std::isfinite(s.hmin) && std::isfinite(s.hmax) &&
@@ -270,11 +270,11 @@ bool specok(const AtlasSpec& s) {
 
 }  // namespace
 
-Outcome renderatlas(const AtlasSpec& spec, const RenderSettings& settings, const CellPut& put,
+Outcome renderatlas(const AtlasDescription& desc, const RenderSettings& settings, const CellPut& put,
                     const Progress& progress, size_t bandbytes, const RowRange& range) {
-  if (!specok(spec)) return {Status::badsize, 0};
+  if (!describable(desc)) return {Status::badsize, 0};
   render::Pool pool(settings.threads);
-  return {render::renderbands<Kind>(spec, spec.width, spec.height, settings.path, pool, put, progress,
+  return {render::renderbands<Kind>(desc, desc.width, desc.height, settings.path, pool, put, progress,
                                     settings.stop, bandbytes, range),
           pool.threads()};
 }

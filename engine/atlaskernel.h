@@ -22,7 +22,7 @@ struct Plan {
 };
 
 // Rows firstrow to firstrow + rows - 1, from the bottom (rows 0: to the top).
-Plan prepare(const AtlasSpec& spec, int firstrow = 0, int rows = 0);
+Plan prepare(const AtlasDescription& desc, int firstrow = 0, int rows = 0);
 
 // A cell's h and p at column c and row r of the whole atlas, from the bottom.
 inline double planh(const Plan& plan, int c) { return plan.hmin + (double(c) + 0.5) * plan.dh; }

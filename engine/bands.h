@@ -6,8 +6,8 @@
 //
 // A kind K provides:
 //   K::Cell                       what one pixel is (trivially copyable)
-//   K::Spec                       the whole picture as its user describes it
-//   K::Plan K::prepare(spec, firstrow, rows)   rows counted from the bottom
+//   K::Description                the whole picture as its user describes it
+//   K::Plan K::prepare(desc, firstrow, rows)   rows counted from the bottom
 //   void K::compute(plan, c0, c1, Cell* out, Path)  columns c0 to c1 - 1,
 //                                 each from the plan's first row up
 //   int K::chunk(plan, threads)   columns a thread computes in one go
@@ -228,7 +228,7 @@ class Encoder {
 // done, stopped, or nomemory (the band buffers could not be had; nothing
 // was put). An exception from put is thrown here once no thread runs.
 template <class K>
-Status renderbands(const typename K::Spec& spec, int width, int height, Path path, Pool& pool,
+Status renderbands(const typename K::Description& desc, int width, int height, Path path, Pool& pool,
                    const std::function<void(const typename K::Cell*)>& put, const Progress& progress,
                    const std::function<bool()>& stop, size_t bandbytes, const RowRange& range) {
   using Cell = typename K::Cell;
@@ -249,7 +249,7 @@ Status renderbands(const typename K::Spec& spec, int width, int height, Path pat
     Cell* buf = encoder->claim();
     if (!buf) break;
     const int first = std::max(bottom, top - band);
-    bands::Band<K> job(K::prepare(spec, first, top - first), path, pool.threads(), buf, progress, halt);
+    bands::Band<K> job(K::prepare(desc, first, top - first), path, pool.threads(), buf, progress, halt);
     pool.run(job);
     job.tell();
     // A band that was stopped is not complete: it is not handed over.

@@ -12,7 +12,7 @@ namespace zx::render {
 
 namespace {
 
-bool sizeok(const PictureSpec& desc) {
+bool sizeok(const PictureDescription& desc) {
   return desc.width >= 1 && desc.height >= 1 && desc.width <= kMaxSide && desc.height <= kMaxSide;
 }
 
@@ -33,13 +33,13 @@ const char* describe(Status status) {
   return "?";
 }
 
-Outcome renderpicture(const PictureSpec& desc, const RenderSettings& settings, const ColumnTake& take) {
+Outcome renderpicture(const PictureDescription& desc, const RenderSettings& settings, const ColumnTake& take) {
   if (!sizeok(desc)) return {Status::badsize, 0};
   Pool pool(settings.threads);
   return {rendercolumns(prepare(desc), settings.path, pool, take, settings.stop), pool.threads()};
 }
 
-Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, const RowPut& put,
+Outcome renderrows(const PictureDescription& desc, const RenderSettings& settings, const RowPut& put,
                    const Progress& progress, size_t bandbytes, const RowRange& range) {
   if (!sizeok(desc)) return {Status::badsize, 0};
   Pool pool(settings.threads);

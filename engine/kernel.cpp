@@ -106,7 +106,7 @@ const char* pathname(Path path) {
   return "?";
 }
 
-Picture prepare(const PictureSpec& desc, int firstrow, int rows) {
+Picture prepare(const PictureDescription& desc, int firstrow, int rows) {
   Picture pic;
   const int first = std::clamp(firstrow, 0, std::max(desc.height, 0));
   const int left = std::max(desc.height, 0) - first;

@@ -28,7 +28,7 @@ struct Picture {
 // The arithmetic's view of desc for rows firstrow to firstrow + rows - 1
 // (row 0 is the bottom; rows = 0: up to the top). A picture computed band
 // by band is the same, pixel for pixel, as one computed at once.
-Picture prepare(const PictureSpec& desc, int firstrow = 0, int rows = 0);
+Picture prepare(const PictureDescription& desc, int firstrow = 0, int rows = 0);
 
 // Colour indices of columns c0 to c1 - 1: column c0 first, each column from
 // row row0 up, yres bytes each. Touches nothing but its arguments.

@@ -17,7 +17,8 @@ int bandrowsfor(int width, int height, size_t cellsperband) {
   return int(std::clamp<size_t>(rows, 1, tall));
 }
 
-int bandrows(const PictureSpec& desc, size_t bandbytes) { return bandrowsfor(desc.width, desc.height, bandbytes); }
+int bandrows(const PictureDescription& desc, size_t bandbytes) { return bandrowsfor(desc.width, desc.height,
+             bandbytes); }
 
 Span spanof(const RowRange& range, int height) {
   Span s;
@@ -31,9 +32,9 @@ namespace {
 
 struct Phase {
   using Cell = uint8_t;
-  using Spec = PictureSpec;
+  using Description = PictureDescription;
   using Plan = Picture;
-  static Plan prepare(const Spec& spec, int firstrow, int rows) { return render::prepare(spec, firstrow, rows); }
+  static Plan prepare(const Description& desc, int firstrow, int rows) { return render::prepare(desc, firstrow, rows); }
   static void compute(const Plan& plan, int c0, int c1, Cell* out, Path path) {
     computecolumns(plan, c0, c1, out, path);
   }
@@ -42,7 +43,8 @@ struct Phase {
 
 }  // namespace
 
-Status renderphaserows(const PictureSpec& desc, Path path, Pool& pool, const RowPut& put, const Progress& progress,
+Status renderphaserows(const PictureDescription& desc, Path path, Pool& pool, const RowPut& put,
+                       const Progress& progress,
                        const std::function<bool()>& stop, size_t bandbytes, const RowRange& range) {
   return renderbands<Phase>(desc, desc.width, desc.height, path, pool, put, progress, stop, bandbytes, range);
 }

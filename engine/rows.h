@@ -11,7 +11,8 @@ namespace zx::render {
 
 // done, stopped, or nomemory (the band buffers could not be had; nothing
 // was put). An exception from put is thrown here once no thread runs.
-Status renderphaserows(const PictureSpec& desc, Path path, Pool& pool, const RowPut& put, const Progress& progress,
+Status renderphaserows(const PictureDescription& desc, Path path, Pool& pool, const RowPut& put,
+                       const Progress& progress,
                        const std::function<bool()>& stop, size_t bandbytes, const RowRange& range);
 
 }  // namespace zx::render

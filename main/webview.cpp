@@ -122,7 +122,7 @@ std::string viewQuery(const zx::Parameters& p) {
 }
 
 void renderView(const zx::Parameters& p, int threads, pc::RgbImage& out) {
-  const zx::render::PictureSpec desc = zx::descriptionof(p);
+  const zx::render::PictureDescription desc = zx::descriptionof(p);
   out.width = desc.width;
   out.height = desc.height;
   out.pixels.assign(size_t(desc.width) * size_t(desc.height), 0);

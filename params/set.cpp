@@ -172,8 +172,8 @@ bool drawstargetset(const Parameters& p) {
   return p.coloring == render::Coloring::circle && targetsetgiven(p.tsx, p.tsy, p.tsr);
 }
 
-render::PictureSpec descriptionof(const Parameters& p) {
-  render::PictureSpec s;
+render::PictureDescription descriptionof(const Parameters& p) {
+  render::PictureDescription s;
   s.xcorner = p.xcorner;
   s.xside = p.xside;
   s.ycorner = p.ycorner;

@@ -101,6 +101,6 @@ bool targetsetgiven(double tsx, double tsy, double tsr);
 bool drawstargetset(const Parameters& p);
 
 // The picture the engine computes.
-render::PictureSpec descriptionof(const Parameters& p);
+render::PictureDescription descriptionof(const Parameters& p);
 
 }  // namespace zx

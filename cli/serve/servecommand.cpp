@@ -61,7 +61,7 @@ const char kOptionsHelp[] =
 
 const char kExploreHelp[] =
     "usage: zorpinex explore [options]\n"
-    "Starts the tile server (zorpinex serve) on a free port of 127.0.0.1 (or of\n"
+    "Starts the tile server (zorpinex serve) on a free port on 127.0.0.1 (or on\n"
     "--listen ADDR) and opens\n"
     "http://127.0.0.1:PORT/explore in the browser with xdg-open (without it, prints\n"
     "the address). SIGINT (Ctrl-C) stops it.\n"

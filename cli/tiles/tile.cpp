@@ -19,7 +19,7 @@ cli::TextChunks phasetext(const Parameters& p) {
   return t;
 }
 
-cli::TextChunks atlastext(const atlas::AtlasSpec& a) {
+cli::TextChunks atlastext(const atlas::AtlasDescription& a) {
   return {{"plane", "atlas"},
           {"hmin", shortest(a.hmin)},
           {"hmax", shortest(a.hmax)},
@@ -55,10 +55,10 @@ Parameters tileparameters(const View& v, const TileIndex& t) {
   return p;
 }
 
-atlas::AtlasSpec tileatlas(const View& v, const TileIndex& t) {
+atlas::AtlasDescription tileatlas(const View& v, const TileIndex& t) {
   const Rect root = rootrect(v);
   const Rect r = tilerect(root, t);
-  atlas::AtlasSpec a;
+  atlas::AtlasDescription a;
   a.hmin = r.left;
   a.hmax = tileright(root, t);
   a.pmin = r.bottom;
@@ -78,7 +78,7 @@ render::Status writetile(FILE* f, const std::string& name, const View& v, const 
     if (o.status == render::Status::done) png.finish();
     return o.status;
   }
-  const atlas::AtlasSpec a = tileatlas(v, t);
+  const atlas::AtlasDescription a = tileatlas(v, t);
   // The atlas command's colours of its zones.
   cli::PngWriter png(f, name, a.width, a.height, cli::atlaspalette(cli::AtlasShow::zones, a.maxperiod, false),
                      atlastext(a));

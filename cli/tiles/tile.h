@@ -20,7 +20,7 @@ std::string checktile(const View& v, const TileIndex& t);
 
 // The tile's picture (the tile checked).
 Parameters tileparameters(const View& v, const TileIndex& t);
-atlas::AtlasSpec tileatlas(const View& v, const TileIndex& t);
+atlas::AtlasDescription tileatlas(const View& v, const TileIndex& t);
 
 // Writes the checked tile's PNG to f on the engine with settings; name is
 // for messages. Returns the engine's status: anything but done leaves a

@@ -13,11 +13,11 @@
 
 namespace zx::atlascheck {
 
-using atlas::AtlasSpec;
+using atlas::AtlasDescription;
 using atlas::Cell;
 
 // The cells of an atlas, rows from the top down, on every core.
-inline std::vector<Cell> cellsof(const AtlasSpec& a, int threads = 0) {
+inline std::vector<Cell> cellsof(const AtlasDescription& a, int threads = 0) {
   std::vector<Cell> out;
   out.reserve(size_t(a.width) * size_t(a.height));
   render::RenderSettings rs;
@@ -28,8 +28,8 @@ inline std::vector<Cell> cellsof(const AtlasSpec& a, int threads = 0) {
 }
 
 // An atlas of the default starts and run over a rectangle of (h, p).
-inline AtlasSpec square(int w, int h, double hmin = 0, double hmax = 1, double pmin = 0, double pmax = 1) {
-  AtlasSpec a;
+inline AtlasDescription square(int w, int h, double hmin = 0, double hmax = 1, double pmin = 0, double pmax = 1) {
+  AtlasDescription a;
   a.hmin = hmin, a.hmax = hmax, a.pmin = pmin, a.pmax = pmax;
   a.width = w, a.height = h;
   a.starts = atlas::defaultstarts();
@@ -41,7 +41,7 @@ inline AtlasSpec square(int w, int h, double hmin = 0, double hmax = 1, double p
 // same centres as in the whole square.
 struct Window {
   int i0 = 0, i1 = 0, j0 = 0, j1 = 0, n = 0;
-  AtlasSpec atlas() const {
+  AtlasDescription atlas() const {
     return square(i1 - i0, j1 - j0, double(i0) / n, double(i1) / n, 1 - double(j1) / n, 1 - double(j0) / n);
   }
   double h(int i) const { return (i0 + i + 0.5) / n; }

@@ -7,7 +7,7 @@
 #include "zorpinex/engine.h"
 
 int main() {
-  zx::render::PictureSpec pic;
+  zx::render::PictureDescription pic;
   pic.xside = 6, pic.yside = 4.5;  // the rectangle from (0, 0)
   pic.h = pic.p = 0.739;           // Heun's method, step 0.739
   pic.iterations = 256;

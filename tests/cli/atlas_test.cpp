@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // `zorpinex atlas`, the real binary: pictures equal to their golden files,
-// parameters that re-make a file byte for byte, bands that are the rows of
+// parameters that make a file again byte for byte, bands that are the rows of
 // the whole, a figure that is XML holding the picture, and one-line errors.
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(AtlasCommandTest, EachShowEqualsItsGoldenPicture) {
   }
 }
 
-TEST(AtlasCommandTest, FromAndParameterFilesRemakeThePictureByteForByte) {
+TEST(AtlasCommandTest, FromAndParameterFilesMakeThePictureAgainByteForByte) {
   const std::string dir = zxtest::makeScratchDir();
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -136,7 +136,7 @@ TEST(AtlasCommandTest, BandsAreTheRowsOfTheWholePicture) {
       EXPECT_EQ(band.textOf("band"), std::to_string(k) + "/" + std::to_string(n)) << name;
       EXPECT_TRUE(band.palette == whole.palette) << name;
       EXPECT_TRUE(std::equal(band.pixels.begin(), band.pixels.end(), whole.pixels.begin() + 40 * top)) << name;
-      // A band re-made from itself is itself; --shard 0/1 makes the whole.
+      // A band made again from itself is itself; --shard 0/1 makes the whole.
       r = atlas(dir, {"--from", name, "--quiet", "-o", "again.png", "--force"});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(readFile(dir + "/again.png"), readFile(dir + "/" + name)) << name;

@@ -113,8 +113,8 @@ TEST(AtlasColoursTest, TheOverlayHasColoursOfItsOwnInEveryPalette) {
   }
 }
 
-zx::atlas::AtlasSpec plane(double hmin, double hmax, double pmin, double pmax, int w, int h, int maxperiod) {
-  zx::atlas::AtlasSpec s;
+zx::atlas::AtlasDescription plane(double hmin, double hmax, double pmin, double pmax, int w, int h, int maxperiod) {
+  zx::atlas::AtlasDescription s;
   s.hmin = hmin;
   s.hmax = hmax;
   s.pmin = pmin;

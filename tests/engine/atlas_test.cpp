@@ -16,8 +16,8 @@ using zx::render::Path;
 
 // A small atlas over the unit square that holds all four zones, with runs
 // short enough for a test.
-AtlasSpec small(int w, int h) {
-  AtlasSpec s;
+AtlasDescription small(int w, int h) {
+  AtlasDescription s;
   s.width = w;
   s.height = h;
   s.starts = defaultstarts();
@@ -39,7 +39,8 @@ void expectsame(const Cell& a, const Cell& b, int i, int j) {
   EXPECT_TRUE(samebits(a.multiplier, b.multiplier)) << i << "," << j;
 }
 
-std::vector<Cell> rows(const AtlasSpec& s, Path path, int threads, size_t bandbytes, zx::render::RowRange range = {}) {
+std::vector<Cell> rows(const AtlasDescription& s, Path path, int threads, size_t bandbytes,
+                       zx::render::RowRange range = {}) {
   std::vector<Cell> out;
   zx::render::RenderSettings rs;
   rs.threads = threads;
@@ -51,7 +52,7 @@ std::vector<Cell> rows(const AtlasSpec& s, Path path, int threads, size_t bandby
 }
 
 TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
-  const AtlasSpec s = small(29, 23);
+  const AtlasDescription s = small(29, 23);
   std::vector<Cell> plain;
   for (int j = 0; j < s.height; ++j)
     for (int i = 0; i < s.width; ++i) plain.push_back(plaincell(s, cellh(s, i), cellp(s, j)));
@@ -78,7 +79,7 @@ TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
 }
 
 TEST(AtlasTest, ARangeOfRowsIsThoseRowsOfTheWholeAtlas) {
-  const AtlasSpec s = small(17, 19);
+  const AtlasDescription s = small(17, 19);
   const std::vector<Cell> whole = rows(s, zx::render::fastestpath(), 3, sizeof(Cell) * 17 * 3);
   for (const auto& [top, count] : {std::pair{0, 7}, {7, 6}, {13, 0}}) {
     const std::vector<Cell> part = rows(s, zx::render::fastestpath(), 2, sizeof(Cell) * 17 * 2, {top, count});
@@ -89,21 +90,21 @@ TEST(AtlasTest, ARangeOfRowsIsThoseRowsOfTheWholeAtlas) {
 
 TEST(AtlasTest, AnAtlasThatCannotBeComputedIsRefused) {
   auto with = [](auto change) {
-    AtlasSpec s = small(4, 4);
+    AtlasDescription s = small(4, 4);
     change(s);
     return s;
   };
-  const AtlasSpec bad[] = {
-      with([](AtlasSpec& s) { s.width = 0; }),
-      with([](AtlasSpec& s) { s.height = zx::render::kMaxSide + 1; }),
-      with([](AtlasSpec& s) { s.starts.clear(); }),
-      with([](AtlasSpec& s) { s.starts.resize(kMaxStarts + 1); }),
-      with([](AtlasSpec& s) { s.measure = 0; }),
-      with([](AtlasSpec& s) { s.transient = -1; }),
-      with([](AtlasSpec& s) { s.maxperiod = 0; }),
-      with([](AtlasSpec& s) { s.hmax = NAN; }),
+  const AtlasDescription bad[] = {
+      with([](AtlasDescription& s) { s.width = 0; }),
+      with([](AtlasDescription& s) { s.height = zx::render::kMaxSide + 1; }),
+      with([](AtlasDescription& s) { s.starts.clear(); }),
+      with([](AtlasDescription& s) { s.starts.resize(kMaxStarts + 1); }),
+      with([](AtlasDescription& s) { s.measure = 0; }),
+      with([](AtlasDescription& s) { s.transient = -1; }),
+      with([](AtlasDescription& s) { s.maxperiod = 0; }),
+      with([](AtlasDescription& s) { s.hmax = NAN; }),
   };
-  for (const AtlasSpec& s : bad) {
+  for (const AtlasDescription& s : bad) {
     bool called = false;
     EXPECT_EQ(renderatlas(s, {}, [&](const Cell*) { called = true; }).status, Status::badsize);
     EXPECT_FALSE(called);

@@ -23,7 +23,7 @@ namespace {
 
 using zx::render::Coloring;
 using zx::render::Path;
-using zx::render::PictureSpec;
+using zx::render::PictureDescription;
 using zx::render::RenderSettings;
 using zx::render::Status;
 using zxtest::example;
@@ -36,7 +36,7 @@ constexpr bool kThreads = true;
 #endif
 
 // Columns as the entry hands them over, checking their order.
-std::vector<uint8_t> collect(const PictureSpec& d, const RenderSettings& s) {
+std::vector<uint8_t> collect(const PictureDescription& d, const RenderSettings& s) {
   std::vector<uint8_t> out;
   int next = 0;
   const auto o = zx::render::renderpicture(d, s, [&](int col, const uint8_t* colours) {
@@ -50,7 +50,7 @@ std::vector<uint8_t> collect(const PictureSpec& d, const RenderSettings& s) {
   return out;
 }
 
-std::vector<uint8_t> plain(const PictureSpec& d) { return zxtest::plaincolumns(d); }
+std::vector<uint8_t> plain(const PictureDescription& d) { return zxtest::plaincolumns(d); }
 
 TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
   const struct {
@@ -58,7 +58,7 @@ TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
     bool attractors;
   } cases[] = {{1, 1, false}, {37, 23, true}, {300, 7, false}, {5, 301, true}};
   for (const auto& c : cases) {
-    const PictureSpec d = example(c.width, c.height, c.attractors);
+    const PictureDescription d = example(c.width, c.height, c.attractors);
     const std::vector<uint8_t> want = plain(d);
     for (int threads : {1, 3, 8}) {
       RenderSettings s;
@@ -73,7 +73,7 @@ TEST(Engine, AnySizeOnAnyThreadsMatchesThePlainLoop) {
 // sanitizer sees nothing shared).
 TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
   if (!kThreads) GTEST_SKIP() << "a build without threads";
-  const PictureSpec d = example(97, 61, true);
+  const PictureDescription d = example(97, 61, true);
   const std::vector<uint8_t> want = plain(d);
   std::vector<uint8_t> a, b;
   std::thread one([&] {
@@ -95,7 +95,7 @@ TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
 }
 
 TEST(Engine, BandsOfTheInternalDescriptionPutTogetherAreTheWholePicture) {
-  const PictureSpec d = example(61, 47, true);
+  const PictureDescription d = example(61, 47, true);
   const std::vector<uint8_t> want = plain(d);
   for (int rows : {1, 10, 46, 47, 100}) {
     std::vector<uint8_t> got(want.size());
@@ -114,7 +114,7 @@ TEST(Engine, BandsOfTheInternalDescriptionPutTogetherAreTheWholePicture) {
 // Workers that run ahead of a slow consumer wait for their ring slots and
 // wake when they are free, round the ring more than once.
 TEST(Engine, SlowConsumerGetsEveryColumnInOrder) {
-  const PictureSpec d = example(400, 3, true);
+  const PictureDescription d = example(400, 3, true);
   const std::vector<uint8_t> want = plain(d);
   RenderSettings s;
   s.threads = 8;
@@ -190,7 +190,7 @@ TEST(EngineDeathTest, ThreadsThatCannotStartAndBuffersThatCannotBeHadAreReported
     if (setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(10);
     RenderSettings s;
     s.threads = 8;  // each would want a stack of several MiB
-    const PictureSpec small = example(40, 30, true);
+    const PictureDescription small = example(40, 30, true);
     std::vector<uint8_t> got;
     const auto o = zx::render::renderpicture(small, s, [&](int, const uint8_t* c) {
       got.insert(got.end(), c, c + small.height);

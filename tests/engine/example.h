@@ -10,8 +10,8 @@
 
 namespace zxtest {
 
-inline zx::render::PictureSpec example(int width, int height, bool attractors) {
-  zx::render::PictureSpec d;
+inline zx::render::PictureDescription example(int width, int height, bool attractors) {
+  zx::render::PictureDescription d;
   d.xside = 6;
   d.yside = 4.5;
   d.h = d.p = 0.739;
@@ -30,14 +30,14 @@ inline zx::render::PictureSpec example(int width, int height, bool attractors) {
 }
 
 // The plain loop over the whole picture, columns from the bottom row up.
-inline std::vector<uint8_t> plaincolumns(const zx::render::PictureSpec& d) {
+inline std::vector<uint8_t> plaincolumns(const zx::render::PictureDescription& d) {
   std::vector<uint8_t> out(size_t(d.width) * size_t(d.height));
   zx::render::columnsscalar(zx::render::prepare(d), 0, d.width, out.data());
   return out;
 }
 
 // The same as rows from the top.
-inline std::vector<uint8_t> plainrows(const zx::render::PictureSpec& d) {
+inline std::vector<uint8_t> plainrows(const zx::render::PictureDescription& d) {
   const std::vector<uint8_t> cols = plaincolumns(d);
   std::vector<uint8_t> img(cols.size());
   for (int c = 0; c < d.width; ++c)

@@ -49,7 +49,7 @@ struct Pixel {
 // One pixel, straight from the algorithm, on the picture the parameter set
 // describes, and what its orbit did.
 Pixel reference(int col, int row) {
-  const zx::render::PictureSpec q = zx::currentspec();
+  const zx::render::PictureDescription q = zx::currentspec();
   const zxtest::PlainPixel px = zxtest::plainPixel(q, col, row);
   unsigned seen = px.size256 ? unsigned(kSize256) : 0u;
   const bool escaped = px.size > 256.0;

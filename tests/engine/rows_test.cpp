@@ -12,12 +12,12 @@
 
 namespace {
 
-using zx::render::PictureSpec;
+using zx::render::PictureDescription;
 using zx::render::RenderSettings;
 using zx::render::Status;
 using zxtest::example;
 
-std::vector<uint8_t> banded(const PictureSpec& s, size_t bandbytes, int threads, long long& pixels) {
+std::vector<uint8_t> banded(const PictureDescription& s, size_t bandbytes, int threads, long long& pixels) {
   std::vector<uint8_t> img;
   RenderSettings rs;
   rs.threads = threads;
@@ -45,7 +45,7 @@ TEST(RowsTest, BandedEqualsThePlainLoopForEveryBandShape) {
       {61, 47, true, 61, 8},              // more threads than a band has columns' worth
   };
   for (const auto& c : cases) {
-    const PictureSpec s = example(c.width, c.height, c.attractors);
+    const PictureDescription s = example(c.width, c.height, c.attractors);
     long long pixels = 0;
     EXPECT_EQ(banded(s, c.bandbytes, c.threads, pixels), zxtest::plainrows(s)) << c.width << "x" << c.height;
     EXPECT_EQ(pixels, (long long)c.width * c.height);
@@ -69,7 +69,7 @@ TEST(RowsTest, BandsAreBoundedByTheirBytesNotTheArea) {
 }
 
 TEST(RowsTest, AWriterThatFailsEndsThePictureWithItsError) {
-  const PictureSpec s = example(200, 400, false);
+  const PictureDescription s = example(200, 400, false);
   RenderSettings rs;
   rs.threads = 3;
   int rows = 0;
@@ -86,7 +86,7 @@ TEST(RowsTest, AWriterThatFailsEndsThePictureWithItsError) {
 }
 
 TEST(RowsTest, AStopEndsThePictureAfterTheBandsAlreadyDone) {
-  const PictureSpec s = example(100, 200, false);
+  const PictureDescription s = example(100, 200, false);
   RenderSettings rs;
   rs.threads = 4;
   long long pixels = 0;
@@ -100,7 +100,7 @@ TEST(RowsTest, AStopEndsThePictureAfterTheBandsAlreadyDone) {
 }
 
 TEST(RowsTest, ARangeOfRowsIsThoseRowsOfTheWholePicture) {
-  const PictureSpec s = example(123, 97, true);
+  const PictureDescription s = example(123, 97, true);
   const std::vector<uint8_t> whole = zxtest::plainrows(s);
   const struct {
     int top, count, expect;  // expect: rows put

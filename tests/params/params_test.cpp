@@ -139,7 +139,7 @@ TEST(ParamsTest, TheProgramsPictureIsTheSetsDescriptionOfItsState) {
     zx::coloring = c.coloring;
     zx::targetflag = c.targetflag;
     const zx::Parameters s = zx::stateparameters();
-    const zx::render::PictureSpec d = zx::descriptionof(s);
+    const zx::render::PictureDescription d = zx::descriptionof(s);
     EXPECT_EQ(d.target, c.target) << c.coloring << " " << c.targetflag;
     EXPECT_EQ(d.coloring == zx::render::Coloring::circle, c.coloring == 2);
     EXPECT_EQ(d.iterations, 300);

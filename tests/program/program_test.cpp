@@ -40,7 +40,7 @@ void expectGifEqualsSnap(const GifImage& g, const PngImage& snap) {
 
 // The form's example at this size; with the circle colouring the dialogs'
 // points, and the target set unless it is left out.
-zx::render::PictureSpec example(int width, int height, zx::render::Coloring c = zx::render::Coloring::zmag,
+zx::render::PictureDescription example(int width, int height, zx::render::Coloring c = zx::render::Coloring::zmag,
                                 bool target = true) {
   zx::Parameters p = zx::defaultparameters();
   p.width = width;
@@ -51,7 +51,7 @@ zx::render::PictureSpec example(int width, int height, zx::render::Coloring c = 
 }
 
 // Sampled pixels against the plain rule.
-void expectPicture(const GifImage& g, const zx::render::PictureSpec& q, int step = 7) {
+void expectPicture(const GifImage& g, const zx::render::PictureDescription& q, int step = 7) {
   ASSERT_TRUE(g.ok) << g.error;
   int bad = 0;
   for (int row = 0; row < g.height; row += step)
@@ -191,7 +191,7 @@ TEST(Program, AKeyStopsThePictureEarly) {
   EXPECT_EQ(r.status, 0) << r.err;
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
-  const zx::render::PictureSpec q = example(320, 200);
+  const zx::render::PictureDescription q = example(320, 200);
   for (int row = 10; row < 190; row += 13) {
     EXPECT_EQ(g.pixels[size_t(row) * 320 + 50], referenceColor(q, 50, row));
     EXPECT_EQ(g.pixels[size_t(row) * 320 + 99], referenceColor(q, 99, row));
@@ -223,14 +223,14 @@ TEST(Program, InvariantCirclePictureWithTargetSet) {
   GifImage g = readGif(r.dir + "/zorpin01.gif");
   ASSERT_TRUE(g.ok) << g.error;
   expectGifEqualsSnap(g, readPng(r.dir + "/picture.png"));
-  const zx::render::PictureSpec q = example(640, 480, zx::render::Coloring::circle);
+  const zx::render::PictureDescription q = example(640, 480, zx::render::Coloring::circle);
   ASSERT_TRUE(q.target);
   expectPicture(g, q, 9);
   // Both capture rules show: target-set colours and invariant-circle colours.
   int targetSet = 0, circle = 0;
   for (int row = 0; row < 480; row += 5)
     for (int col = 1; col < 640; col += 5) {
-      zx::render::PictureSpec z = q;
+      zx::render::PictureDescription z = q;
       z.target = false;
       const int plain = referenceColor(z, col, row);
       const int full = referenceColor(q, col, row);

@@ -66,7 +66,7 @@ TEST(TilesCommandTest, AnAtlasTileIsTheAtlasOfItsRegionByZone) {
   const auto png = zxtest::readIndexedPng(tile(dir, "atlas", 1, 1, 0));
   ASSERT_TRUE(png.ok);
   ASSERT_EQ(png.width, 256);
-  zx::atlas::AtlasSpec region;
+  zx::atlas::AtlasDescription region;
   region.hmin = 0.625, region.hmax = 1, region.pmin = 0.75, region.pmax = 1.5;
   region.width = region.height = 256;
   region.starts = zx::atlas::defaultstarts();

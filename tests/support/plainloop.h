@@ -44,7 +44,7 @@ struct PlainPixel {
 };
 
 // Pixel (col, row) with row 0 at the bottom of the picture.
-inline PlainPixel plainPixel(const zx::render::PictureSpec& q, int col, int row) {
+inline PlainPixel plainPixel(const zx::render::PictureDescription& q, int col, int row) {
   PlainPixel px;
   const double dx = q.xside / q.width, dy = q.yside / q.height, half = q.h / 2;
   const double x0 = col * dx + q.xcorner, y0 = row * dy + q.ycorner;
@@ -92,7 +92,7 @@ inline PlainPixel plainPixel(const zx::render::PictureSpec& q, int col, int row)
 }
 
 // Colour index of screen pixel (col, screen row), row 0 at the top.
-inline int referenceColor(const zx::render::PictureSpec& q, int col, int screenRow) {
+inline int referenceColor(const zx::render::PictureDescription& q, int col, int screenRow) {
   return plainPixel(q, col, q.height - 1 - screenRow).colour;
 }
 

@@ -59,7 +59,7 @@ constexpr double kReturn = 1e-7;
 // near 1/q.
 constexpr double kNearPoint = 0.1;
 
-struct AtlasSpec {
+struct AtlasDescription {
   double hmin = 0, hmax = 1, pmin = 0, pmax = 1;  // h across, p up
   int width = 0, height = 0;                      // cells, 1 to render::kMaxSide each
   std::vector<Start> starts;                      // 1 to kMaxStarts
@@ -96,16 +96,16 @@ Tip tongue(int k, int q);  // where the curve's rotation is k/q
 
 // A cell's parameters: column i from the left, row j from the top, at the
 // cell's centre.
-double cellh(const AtlasSpec& spec, int i);
-double cellp(const AtlasSpec& spec, int j);
+double cellh(const AtlasDescription& desc, int i);
+double cellp(const AtlasDescription& desc, int j);
 
 // One cell the plain way (the reference of every path).
-Cell plaincell(const AtlasSpec& spec, double h, double p);
+Cell plaincell(const AtlasDescription& desc, double h, double p);
 
 // Rows of cells from the top down, as render::renderrows: width cells each.
 // Status badsize also for starts or steps out of their ranges.
 using CellPut = std::function<void(const Cell* row)>;
-Outcome renderatlas(const AtlasSpec& spec, const RenderSettings& settings, const CellPut& put,
+Outcome renderatlas(const AtlasDescription& desc, const RenderSettings& settings, const CellPut& put,
                     const Progress& progress = {}, size_t bandbytes = render::kBandBytes,
                     const RowRange& range = {});
 

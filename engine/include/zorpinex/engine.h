@@ -24,7 +24,7 @@ enum class Coloring {
 
 // A picture as its user describes it. Row 0 is the bottom of the picture,
 // column 0 its left edge, which is always black.
-struct PictureSpec {
+struct PictureDescription {
   double xcorner = 0, xside = 0, ycorner = 0, yside = 0;  // the phase-plane rectangle
   double h = 0, p = 0;                                    // the step and the inner step
   int iterations = 0;                                     // the iteration limit, at least 1
@@ -75,7 +75,7 @@ const char* describe(Status status);
 // stop. Once this returns no worker runs. An exception from take or stop ends
 // the picture and is thrown here, after the workers have stopped.
 using ColumnTake = std::function<bool(int col, const uint8_t* colours)>;
-Outcome renderpicture(const PictureSpec& desc, const RenderSettings& settings, const ColumnTake& take);
+Outcome renderpicture(const PictureDescription& desc, const RenderSettings& settings, const ColumnTake& take);
 
 // Rows from the top down, to one writer: the picture is computed a band of
 // rows at a time, and while the threads compute one band a thread of its own
@@ -94,7 +94,7 @@ struct RowRange {
   int top = 0;    // the first row, counted from the top (0: the top row)
   int count = 0;  // rows from there down; 0: to the bottom
 };
-Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, const RowPut& put,
+Outcome renderrows(const PictureDescription& desc, const RenderSettings& settings, const RowPut& put,
                    const Progress& progress = {}, size_t bandbytes = kBandBytes, const RowRange& range = {});
 
 // Rows in each band of renderrows for a picture of this size: at most about
@@ -102,6 +102,6 @@ Outcome renderrows(const PictureSpec& desc, const RenderSettings& settings, cons
 // least kMinBandRows rows, so that the last band's encoding is short.
 constexpr size_t kMinBands = 32;
 constexpr size_t kMinBandRows = 64;
-int bandrows(const PictureSpec& desc, size_t bandbytes = kBandBytes);
+int bandrows(const PictureDescription& desc, size_t bandbytes = kBandBytes);
 
 }  // namespace zx::render

@@ -90,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE int zx_atlas_tile(const char* query, double hmin, double hm
   p.pmax = pmax;
   p.width = p.height = side;
   if (!zx::cli::checkatlas(p).empty()) return kOutside;
-  const zx::atlas::AtlasSpec desc = zx::cli::atlasdescription(p);
+  const zx::atlas::AtlasDescription desc = zx::cli::atlasdescription(p);
   uint8_t rgba[256][4];
   torgba(zx::cli::atlaspalette(p.show, p.maxperiod, false), rgba);
   uint8_t* at = out;
