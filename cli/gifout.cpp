@@ -120,7 +120,8 @@ void writegif(const GifJob& job, const render::RenderSettings& bands, Progress& 
     }
   }
   check(writer.finish());
-  out.finish();
+  if (job.keeptaken) out.finishunlesstaken();
+  else out.finish();
 }
 
 }  // namespace zx::cli

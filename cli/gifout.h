@@ -22,6 +22,7 @@ struct GifFrame {
 struct GifJob {
   std::string name;
   bool force = false;
+  bool keeptaken = false;       // a file that takes the name meanwhile is kept (--skip-existing)
   bool animation = false;       // GIF89a, looping
   bool cycleanimation = false;  // the frames are the 255 steps of the colour cycling
   int delayms = 100;

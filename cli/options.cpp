@@ -147,6 +147,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
     } else if (name == "--write-params") {
       return readfilename(name, value, o.writeparams);
     } else if (name == "--frames") {
+      o.framesgiven = true;
       return readcount(name, value, 1, 1000000, o.sweep.frames);
     } else if (name == "--vary") {
       Vary v;
@@ -175,6 +176,7 @@ std::string parseoptions(const std::vector<std::string>& args, Options& o) {
   if (o.help) return "";
   if (!o.params.empty() && !o.from.empty()) return "give --params or --from, not both";
   if (o.force && o.skipexisting) return "give --force or --skip-existing, not both";
+  if (!o.sweep.vary.empty() && !o.framesgiven) return "--vary needs --frames N, the frames it moves over";
   if (lastgiven && o.selection.last >= o.sweep.frames)
     return "--last " + std::to_string(o.selection.last) + " is past the last frame (" +
            std::to_string(o.sweep.frames - 1) + ")";

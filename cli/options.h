@@ -14,6 +14,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> set;
   std::string params, from, writeparams, output;
   Sweep sweep;
+  bool framesgiven = false;
   int delayms = 100;
   bool delaygiven = false;
   bool cycleanimation = false;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,9 @@ OutFile::OutFile(const std::string& path, bool replace) : path_(path), replace_(
   }
   if (fd < 0) writefailed("cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + why());
   temp_ = buf.data();
+  // Another descriptor of the same open file keeps the lock past the
+  // stream's close, up to the rename.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   ::fchmod(fd, creationmode());
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
@@ -123,10 +127,21 @@ void OutFile::discard() {
     cleartemp();
     temp_.clear();
   }
+  unlock();
 }
 
-void OutFile::finish() {
+void OutFile::unlock() {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
+}
+
+void OutFile::finish() { settle(false); }
+
+bool OutFile::finishunlesstaken() { return settle(true); }
+
+bool OutFile::settle(bool keeptaken) {
   std::string err;
+  bool taken = false;
   if (std::fflush(file_) != 0 || std::ferror(file_)) err = why();
   if (err.empty() && ::fsync(::fileno(file_)) != 0) err = why();
   const int closed = std::fclose(file_);
@@ -145,7 +160,13 @@ void OutFile::finish() {
         if (r == 0) ::unlink(temp_.c_str());
       }
     }
-    if (r != 0) err = errno == EEXIST ? std::string("it exists now (use --force to replace it)") : why();
+    taken = r != 0 && errno == EEXIST;
+    if (r != 0 && !(taken && keeptaken))
+      err = taken ? std::string("it exists now (use --force to replace it)") : why();
+  }
+  if (taken && keeptaken && err.empty()) {
+    discard();
+    return false;
   }
   if (!err.empty()) {
     discard();
@@ -153,6 +174,8 @@ void OutFile::finish() {
   }
   cleartemp();
   temp_.clear();
+  unlock();
+  return true;
 }
 
 }  // namespace zx::cli

@@ -2,7 +2,9 @@
 // A file that appears under its name only when it is complete: it is written
 // under a temporary name in the same directory and renamed at the end. A
 // failed write, an exception or a terminating signal removes the temporary
-// file, so a partial file never exists under the name.
+// file, so a partial file never exists under the name. The temporary file
+// is locked while it is written (flock), so that a later run can tell one
+// left by a run that was killed from one that a live run is writing.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -23,13 +25,21 @@ class OutFile {
   // Flushes, syncs, closes and renames. Throws Failure on any error, after
   // removing the temporary file.
   void finish();
+  // The same, except that a file that took the name meanwhile (another run
+  // of the same sweep finished it first) is kept: ours is removed and false
+  // returned.
+  bool finishunlesstaken();
 
  private:
   void discard();
+  void unlock();
+  bool settle(bool keeptaken);
 
   std::string path_, temp_;
   bool replace_;
   FILE* file_ = nullptr;
+  int lock_ = -1;  // holds the lock from the file's creation until it is renamed or removed
+
 };
 
 // Terminating signals remove the file being written before the process

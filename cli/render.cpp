@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "cli/threadcount.h"
 #include "cli/gifout.h"
 #include "cli/inputfile.h"
+#include "cli/leftovers.h"
 #include "cli/quote.h"
 #include "display/cycling.h"
 
@@ -109,8 +113,8 @@ TextChunks textof(const Parameters& p) {
 }
 
 // The picture, or (shards > 0) band shard of shards of its rows.
-void writepng(const std::string& name, const Parameters& fp, bool force, const render::RenderSettings& bands,
-              Progress& progress, int shard, int shards) {
+void writepng(const std::string& name, const Parameters& fp, bool force, bool keeptaken,
+              const render::RenderSettings& bands, Progress& progress, int shard, int shards) {
   TextChunks text = textof(fp);
   render::RowRange range;
   int rows = fp.height;
@@ -124,7 +128,45 @@ void writepng(const std::string& name, const Parameters& fp, bool force, const r
   computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); }, range);
   png.finish();
-  out.finish();
+  if (keeptaken) out.finishunlesstaken();
+  else out.finish();
+}
+
+// The names a run writes, as one file each: its folder as the system finds
+// it (symbolic links followed) and the name in it.
+std::string filekey(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char* real = ::realpath(dir.c_str(), nullptr);
+  std::string key = real ? real : dir;
+  std::free(real);
+  return key + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// A parameter file and a picture that would be one file: the same name
+// however spelt, or (when it exists) the same file by a link.
+void checkdistinct(const std::vector<std::string>& params, const std::vector<std::string>& pictures) {
+  std::map<std::string, const std::string*> keys;
+  std::map<std::pair<dev_t, ino_t>, const std::string*> files;
+  for (const auto& n : pictures) {
+    keys.emplace(filekey(n), &n);
+    struct stat st;
+    if (::stat(n.c_str(), &st) == 0) files.emplace(std::make_pair(st.st_dev, st.st_ino), &n);
+  }
+  for (const auto& n : params) {
+    const std::string* same = nullptr;
+    if (auto it = keys.find(filekey(n)); it != keys.end()) same = it->second;
+    struct stat st;
+    if (!same && ::stat(n.c_str(), &st) == 0)
+      if (auto it = files.find({st.st_dev, st.st_ino}); it != files.end()) same = it->second;
+    if (same) badinput("--write-params " + printable(n) + " and -o " + printable(*same) + " name one file");
+  }
+}
+
+// The folder part of a name as it is written ("" or "out/").
+std::string folderof(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 int run(int argc, char** argv) {
@@ -138,6 +180,7 @@ int run(int argc, char** argv) {
 
   const Parameters base = gather(o);
   const Parameters fixed = corrected(base, nullptr);
+  const std::vector<std::string> varynotes = boundvary(o.sweep);
 
   // What is to be written, checked before anything is.
   enum class Format { png, gif } format = Format::png;
@@ -164,6 +207,15 @@ int run(int argc, char** argv) {
   if (animation && o.shardgiven)
     badinput("--shard needs numbered files (-o out-%04d.png); one animated GIF cannot be split");
   if (o.delaygiven && !animation) badinput("--delay is for an animated GIF");
+  // Frames whose parameters differ have a parameter file each.
+  bool paramsnumbered = false;
+  if (!o.writeparams.empty()) {
+    if (std::string err = checkpattern(o.writeparams, paramsnumbered); !err.empty())
+      badinput(o.writeparams + ": " + err);
+    if (frames > 1 && !o.sweep.vary.empty() && !paramsnumbered)
+      badinput("--write-params " + o.writeparams + ": the " + std::to_string(frames) +
+               " frames differ; a name with a frame number, such as params-%04d.txt, writes each one's");
+  }
   // --shard on one picture: a band of its rows, which `zorpinex join` puts
   // together with the others into the picture.
   const bool banded = o.shardgiven && frames == 1 && !animation && !o.output.empty();
@@ -184,19 +236,32 @@ int run(int argc, char** argv) {
     std::string name;
     std::vector<int> frames;
   };
+  // %% is a percent sign in every name, numbered or not.
   std::vector<Job> jobs;
   if (!o.output.empty()) {
     if (animation) {
-      if (!selected.empty()) jobs.push_back({o.output, selected});
+      if (!selected.empty()) jobs.push_back({framename(o.output, 0), selected});
     } else {
-      for (int k : selected) jobs.push_back({numbered ? framename(o.output, banded ? shard : k) : o.output, {k}});
+      for (int k : selected) jobs.push_back({framename(o.output, banded ? shard : k), {k}});
+    }
+  }
+  // The parameter files: one of the picture, or one for each frame.
+  std::vector<Job> paramjobs;
+  if (!o.writeparams.empty()) {
+    if (paramsnumbered) {
+      for (int k : selected) paramjobs.push_back({framename(o.writeparams, banded ? shard : k), {k}});
+    } else {
+      paramjobs.push_back({framename(o.writeparams, 0), {0}});
     }
   }
   // Never replace a file unless told to; leave complete frames when told to.
-  bool writeparams = !o.writeparams.empty();
-  if (writeparams && !o.force && exists(o.writeparams)) {
-    if (!o.skipexisting) badinput(o.writeparams + " exists (use --force to replace it)");
-    writeparams = false;
+  std::vector<Job> paramtodo;
+  for (auto& j : paramjobs) {
+    if (!o.force && exists(j.name)) {
+      if (!o.skipexisting) badinput(j.name + " exists (use --force to replace it)");
+      continue;
+    }
+    paramtodo.push_back(j);
   }
   std::vector<Job> todo;
   for (auto& j : jobs) {
@@ -204,24 +269,47 @@ int run(int argc, char** argv) {
       if (o.skipexisting) continue;
       badinput(j.name + " exists (use --force to replace it, or --skip-existing to keep it)");
     }
-    todo.push_back(std::move(j));
+    todo.push_back(j);
+  }
+  if (!paramjobs.empty() && !jobs.empty()) {
+    std::vector<std::string> paramnames, picturenames;
+    for (const auto& j : paramjobs) paramnames.push_back(j.name);
+    for (const auto& j : jobs) picturenames.push_back(j.name);
+    checkdistinct(paramnames, picturenames);
   }
 
   std::set<std::string> folders;
-  if (writeparams) checkfolder(o.writeparams, folders);
+  for (const auto& j : paramtodo) checkfolder(j.name, folders);
   for (const auto& j : todo) checkfolder(j.name, folders);
 
   std::vector<int> rendered;
   for (const auto& j : todo) rendered.insert(rendered.end(), j.frames.begin(), j.frames.end());
+  for (const auto& n : varynotes) say(n);
   reportcorrections(base, o.sweep, rendered.empty() ? std::vector<int>{0} : rendered);
   if (o.delaygiven && o.delayms % 10 != 0)
     say("delay " + std::to_string(o.delayms) + " ms is kept as " + std::to_string((o.delayms + 5) / 10 * 10) +
         " ms (GIF counts hundredths of a second)");
 
-  installsignalcleanup();
-  if (writeparams) {
-    writetext(o.writeparams, o.force, parametertext(fixed));
+  // What runs that were killed while writing left in these folders, of the
+  // names this run writes.
+  std::set<std::string> written;
+  for (const auto* list : {&jobs, &paramjobs})
+    for (const auto& j : *list) written.insert(folderof(j.name));
+  std::vector<std::string> removed;
+  for (const auto& dir : written) {
+    const auto ours = [&](std::string_view name, bool cut) {
+      const std::string path = dir + std::string(name);
+      return (!o.output.empty() && couldbeframename(o.output, path, cut)) ||
+             (!o.writeparams.empty() && couldbeframename(o.writeparams, path, cut));
+    };
+    for (const auto& n : removeleftovers(dir, ours)) removed.push_back(dir + n);
   }
+  if (!removed.empty()) say(leftoverline(removed));
+
+  installsignalcleanup();
+  for (const auto& j : paramtodo)
+    writetext(j.name, o.force, parametertext(corrected(frameparameters(base, o.sweep, j.frames.front()), nullptr)),
+              o.skipexisting);
 
   render::RenderSettings bands;
   bands.threads = threadcount(o.threads);
@@ -232,15 +320,19 @@ int run(int argc, char** argv) {
   Progress progress(!o.quiet && ::isatty(2), Counting::frames, total, int(rendered.size()));
   int index = 0;
   for (const auto& j : todo) {
+    // Another run of the same sweep (a duplicated task) may have done it
+    // since.
+    if (o.skipexisting && exists(j.name)) continue;
     if (format == Format::png) {
       const int k = j.frames.front();
       progress.frame(k, ++index);
-      writepng(j.name, corrected(frameparameters(base, o.sweep, k), nullptr), o.force, bands, progress, shard,
-               banded ? shards : 0);
+      writepng(j.name, corrected(frameparameters(base, o.sweep, k), nullptr), o.force, o.skipexisting, bands,
+               progress, shard, banded ? shards : 0);
     } else {
       GifJob g;
       g.name = j.name;
       g.force = o.force;
+      g.keeptaken = o.skipexisting;
       g.animation = animation;
       g.cycleanimation = o.cycleanimation;
       g.delayms = o.delayms;

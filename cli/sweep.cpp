@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/sweep.h"
 
+#include <cmath>
+
 #include "params/decimal.h"
 
 namespace zx::cli {
@@ -13,9 +15,34 @@ std::string parsevary(std::string_view text, Vary& v) {
   v.name = std::string(text.substr(0, eq));
   if (!isnumericname(v.name)) return "'" + v.name + "' is not a number of the picture";
   const std::string_view from = text.substr(eq + 1, colon - eq - 1), to = text.substr(colon + 1);
-  if (!parsereal(from, v.from)) return "'" + std::string(from) + "' is not a number";
-  if (!parsereal(to, v.to)) return "'" + std::string(to) + "' is not a number";
+  if (!parsedecimal(from, v.from)) return "'" + std::string(from) + "' is not a number";
+  if (!parsedecimal(to, v.to)) return "'" + std::string(to) + "' is not a number";
   return "";
+}
+
+std::vector<std::string> boundvary(Sweep& sweep) {
+  std::vector<std::string> said;
+  for (auto& v : sweep.vary) {
+    for (double* end : {&v.from, &v.to}) {
+      if (std::isfinite(*end)) continue;
+      Parameters p = defaultparameters();
+      setnumeric(p, v.name, *end);
+      std::vector<std::string> notes;
+      const double was = *end;
+      *end = numericvalue(corrected(p, &notes), v.name);
+      bool noted = false;
+      for (const auto& n : notes)
+        if (n.compare(0, v.name.size() + 1, v.name + " ") == 0) {
+          said.push_back("--vary: " + n);
+          noted = true;
+        }
+      // The frames of cycling are bounded as they are set, without a note.
+      if (!noted)
+        said.push_back("--vary: " + v.name + " " + shortest(was) + (was > 0 ? " is above " : " is below ") +
+                       shortest(*end) + "; using " + shortest(*end));
+    }
+  }
+  return said;
 }
 
 double sweepvalue(double from, double to, int k, int frames) {
@@ -86,6 +113,60 @@ std::string framename(std::string_view pattern, int k) {
     i = j;
   }
   return out;
+}
+
+namespace {
+
+bool isdigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits as std::to_string(k) padded to `digits` writes them; cut: the
+// first of such digits.
+bool framedigits(std::string_view d, int digits, bool cut) {
+  if (d.empty()) return cut;
+  for (char c : d)
+    if (!isdigit(c)) return false;
+  // Past the padding, no leading zero (and 0 itself is one digit).
+  const size_t pad = size_t(digits < 1 ? 1 : digits);
+  if (d.size() > pad && d[0] == '0') return false;
+  return cut || d.size() >= pad;
+}
+
+}  // namespace
+
+bool couldbeframename(std::string_view pattern, std::string_view name, bool cut) {
+  // The text before the number and after it, %% read as %.
+  std::string head, tail;
+  bool numbered = false;
+  int digits = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    std::string& out = numbered ? tail : head;
+    if (pattern[i] != '%') {
+      out += pattern[i];
+    } else if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else {
+      numbered = true;
+      if (i + 1 < pattern.size() && pattern[i + 1] == '0') {
+        digits = i + 2 < pattern.size() ? pattern[i + 2] - '0' : 0;
+        i += 2;
+      }
+      ++i;  // the d
+    }
+  }
+  const auto begins = [](std::string_view whole, std::string_view start) {
+    return whole.substr(0, start.size()) == start;
+  };
+  if (!numbered) return name == head || (cut && begins(head, name));
+  if (!begins(name, head)) return cut && begins(head, name);
+  const std::string_view rest = name.substr(head.size());
+  for (size_t at = 0; at <= rest.size(); ++at) {
+    const std::string_view d = rest.substr(0, at), after = rest.substr(at);
+    if (after == tail && framedigits(d, digits, false)) return true;
+    // Cut in the number or after it.
+    if (cut && begins(tail, after) && framedigits(d, digits, after.empty())) return true;
+  }
+  return false;
 }
 
 }  // namespace zx::cli

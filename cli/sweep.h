@@ -20,8 +20,15 @@ struct Sweep {
   std::vector<Vary> vary;
 };
 
-// NAME=FROM:TO. Returns an empty string or what is wrong.
+// NAME=FROM:TO. Returns an empty string or what is wrong. A number past a
+// double's range reads as an infinity of its sign (one too small as 0), as
+// the options' numbers do; boundvary() corrects it.
 std::string parsevary(std::string_view text, Vary& v);
+
+// An infinite FROM or TO becomes the bound of NAME's range it is past, as
+// the form corrects an option's value; a line for each ("--vary: h inf is
+// above 1; using 1"). Finite ends stay: each frame's value is corrected.
+std::vector<std::string> boundvary(Sweep& sweep);
 
 // FROM + (TO - FROM) * k / (frames - 1); the first frame is FROM and the
 // last TO exactly. One frame takes FROM.
@@ -40,9 +47,12 @@ struct Selection {
 std::vector<int> selectedframes(int frames, const Selection& s);
 
 // A file name with one frame number in it: %d, or %0Nd for N digits
-// (N from 1 to 9); %% is a percent sign. Returns an empty string, or what
-// is wrong.
+// (N from 1 to 9); %% is a percent sign, in a name with a number or
+// without. Returns an empty string, or what is wrong.
 std::string checkpattern(std::string_view pattern, bool& numbered);
 std::string framename(std::string_view pattern, int k);
+// Whether framename(pattern, k) is name for some k at or above 0; cut: or
+// begins with name (name is a longer one's first bytes).
+bool couldbeframename(std::string_view pattern, std::string_view name, bool cut);
 
 }  // namespace zx::cli

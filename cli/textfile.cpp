@@ -46,11 +46,12 @@ std::string readtext(const std::string& path) {
   return ss.str();
 }
 
-void writetext(const std::string& path, bool replace, const std::string& text) {
+void writetext(const std::string& path, bool replace, const std::string& text, bool keeptaken) {
   OutFile file(path, replace);
   if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
     writefailed("cannot write " + path + ": " + std::strerror(errno));
-  file.finish();
+  if (keeptaken) file.finishunlesstaken();
+  else file.finish();
 }
 
 }  // namespace zx::cli

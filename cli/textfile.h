@@ -24,7 +24,8 @@ std::string readsettings(std::string_view text, const SettingTaker& take);
 std::string readtext(const std::string& path);
 
 // text as the file path (an existing one only with replace); a failed
-// write is status 1 and leaves no file.
-void writetext(const std::string& path, bool replace, const std::string& text);
+// write is status 1 and leaves no file. keeptaken: a file that took the
+// name meanwhile is kept, and ours dropped.
+void writetext(const std::string& path, bool replace, const std::string& text, bool keeptaken = false);
 
 }  // namespace zx::cli
