@@ -48,8 +48,9 @@ const OptionEntry kOptions[] = {
      "  --palette L        a, b, c, d or e, the palette menu's letters (default a)\n"},
     {{"--cycle"}, Takes::value,
      "  --cycle N          the colours as N frames of colour cycling leave them,\n"
-     "                     0 to 2147483647 (default 0, as loaded; 255 frames turn\n"
-     "                     the colours once round)\n"},
+     "                     0 to 2147483647 (default 0): the last shown is frame\n"
+     "                     N - 1 counted from 0, so 0 and 1 are the colours as\n"
+     "                     loaded and N + 255 is N again (256 is 1, not 0)\n"},
     {{"--size"}, Takes::value,
      "  --size WxH         1x1 up to 65535x65535 for GIF, 1000000x1000000 for PNG\n"
      "                     (default 640x480)\n"},
@@ -66,7 +67,9 @@ const OptionEntry kOptions[] = {
      "  --from FILE.png    the parameters in a PNG this command wrote, and its size\n"
      "                     unless --size or --mode is given\n"},
     {{"--write-params"}, Takes::value,
-     "  --write-params FILE  writes the picture's parameters (-o may be left out)\n"},
+     "  --write-params FILE  writes the picture's parameters (-o may be left out);\n"
+     "                     in a sweep that varies them, FILE needs a frame number\n"
+     "                     (params-%04d.txt) and each frame's go to their own file\n"},
     {{}, Takes::nothing,
      "\n"
      "Sweeps and animations:\n"},
@@ -75,7 +78,7 @@ const OptionEntry kOptions[] = {
     {{"--vary"}, Takes::value,
      "  --vary NAME=FROM:TO  frame k takes FROM + (TO - FROM) * k / (N - 1);\n"
      "                     NAME is a number of the picture (xcorner ... tsr,\n"
-     "                     iterations, cycle); repeatable\n"},
+     "                     iterations, cycle); repeatable, with --frames\n"},
     {{"--delay"}, Takes::value,
      "  --delay MS         time per frame of an animated GIF, 0 to 655350 ms, kept\n"
      "                     in hundredths of a second (default 100)\n"},
@@ -88,11 +91,13 @@ const OptionEntry kOptions[] = {
     {{"-o"}, Takes::value,
      "  -o FILE            .png: indexed, with the parameters in text chunks;\n"
      "                     .gif: as the program saves it. With several frames a\n"
-     "                     name with %d or %04d (%% is a percent sign) writes\n"
-     "                     numbered files; a .gif name without one, an animated GIF\n"},
+     "                     name with %d or %04d writes numbered files; a .gif name\n"
+     "                     without one, an animated GIF. In every name %% is a\n"
+     "                     percent sign\n"},
     kForceOption,
     {{"--skip-existing"}, Takes::nothing,
-     "  --skip-existing    leaves frames whose file exists, renders the rest\n"},
+     "  --skip-existing    leaves frames whose file exists, renders the rest; a\n"
+     "                     frame another run finishes meanwhile is left too\n"},
     {{"--first"}, Takes::value,
      "  --first K          from frame K, counted from 0, up to the last frame\n"
      "                     (default 0)\n"},

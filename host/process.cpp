@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/printable.h"
+
 namespace host {
 
 namespace {
@@ -27,24 +29,6 @@ void checkStdoutAtExit() {
               (err ? std::strerror(err) : ""));
   std::fflush(stderr);
   _exit(1);
-}
-
-// Length of the UTF-8 character at s[i] when it is one that prints (no C1
-// control), or 0.
-size_t printableUtf8(const std::string& s, size_t i) {
-  const auto b = uint8_t(s[i]);
-  const int more = b < 0xC2 ? -1 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF5 ? 3 : -1;
-  if (more < 0 || i + size_t(more) >= s.size()) return 0;
-  uint32_t u = b & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    const auto c = uint8_t(s[i + size_t(k)]);
-    if ((c & 0xC0) != 0x80) return 0;
-    u = u << 6 | (c & 0x3F);
-  }
-  const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
-  if (u < least[more] || u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return 0;
-  if (u < 0xA0) return 0;  // C1 controls
-  return size_t(more) + 1;
 }
 
 }  // namespace
@@ -91,23 +75,7 @@ void writeStdout(const std::string& text) {
 }
 
 std::string errorLine(const std::string& what) {
-  std::string line = "zorpinex: ";
-  for (size_t i = 0; i < what.size();) {
-    const auto b = uint8_t(what[i]);
-    if (b >= 0x20 && b < 0x7F) {
-      line += char(b);
-      ++i;
-    } else if (size_t n = b >= 0x80 ? printableUtf8(what, i) : 0) {
-      line.append(what, i, n);
-      i += n;
-    } else {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02X", unsigned(b));
-      line += esc;
-      ++i;
-    }
-  }
-  return line + "\n";
+  return "zorpinex: " + zx::text::printable(what) + "\n";
 }
 
 void reportError(const std::string& what) {

@@ -4,7 +4,8 @@
 #   pc/          the virtual PC: nothing above it
 #   engine/      pictures and GIF files from a description: nothing but itself;
 #                everyone else sees only its public folder (zorpinex/...)
-#   host/        back ends: the virtual PC only, never the program
+#   text/        text as a message line shows it: nothing but itself
+#   host/        back ends: the virtual PC and text/ only, never the program
 #   params/ platform/ display/ entry/ export/ screens/ selection/ program/
 #                the program: never a back end, SDL or the entry point; its
 #                folders stand in levels, from the bottom up
@@ -17,7 +18,7 @@
 #                and each may include its own folder and the levels below
 #                it, never a folder beside it or above it
 #   cli/         `zorpinex render`: the engine, the plain parameter set and its
-#                text, the palette tables and the cycling rule; never the
+#                text, the palette tables, the cycling rule and text/; never the
 #                program's state, the virtual PC, screens or back ends
 #   host/web/tiles/  the explorer page's tiles: what cli/ may include, and
 #                its own folder (a page's entry to the commands' pictures)
@@ -50,9 +51,10 @@ allowed() {  # folder of the includer, included path
   case $from in
     pc) [ "$top" = pc ] ;;
     engine) [ "$top" = engine ] || [ "$top" = zorpinex ] ;;
-    host) [ "$top" = host ] || [ "$top" = pc ] ;;
+    text) [ "$top" = text ] ;;
+    host) [ "$top" = host ] || [ "$top" = pc ] || [ "$top" = text ] ;;
     cli) case $inc in
-           cli/* | zorpinex/* | params/set.h | params/codec.h | params/decimal.h | display/palettetable.h | \
+           cli/* | zorpinex/* | text/* | params/set.h | params/codec.h | params/decimal.h | display/palettetable.h | \
              display/cycling.h) true ;;
            *) false ;;
          esac ;;
@@ -69,7 +71,7 @@ allowed() {  # folder of the includer, included path
 }
 
 bad=0
-for from in pc engine host cli $program main; do
+for from in pc engine text host cli $program main; do
   [ -d "$from" ] || continue
   while IFS= read -r line; do
     file=${line%%:*}

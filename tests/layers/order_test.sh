@@ -11,7 +11,7 @@ root=${1:-$(cd "$here/../.." && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for d in pc engine host cli params platform display entry export screens selection program main; do
+for d in pc engine text host cli params platform display entry export screens selection program main; do
   [ -d "$root/$d" ] && cp -r "$root/$d" "$work/$d"
 done
 
