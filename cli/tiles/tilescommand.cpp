@@ -221,11 +221,15 @@ int run(int argc, char** argv) {
   size_t done = 0;
   for (const TileIndex& t : todo) {
     const std::string path = tilepath(o, t);
+    // A tile that another run of the same pyramid finished meanwhile is
+    // left as it is.
+    if (o.skipexisting && exists(path)) continue;
     makefolders(path);
     cli::OutFile out(path, o.force);
     const render::Status s = writetile(out.stream(), path, o.view, t, settings);
     if (s != render::Status::done) writefailed("cannot compute " + path + ": " + render::describe(s));
-    out.finish();
+    if (o.skipexisting) out.finishunlesstaken();
+    else out.finish();
     if (progress) {
       cli::setlineopen(g_lineopen = true);
       std::fprintf(stderr, "\rzorpinex tiles: %zu of %zu tiles", ++done, todo.size());
