@@ -134,28 +134,33 @@ void writepng(const std::string& name, const Parameters& fp, bool force, bool ke
 
 // The names a run writes, as one file each: its folder as the system finds
 // it (symbolic links followed) and the name in it.
-std::string filekey(const std::string& path) {
+// folders: each folder's real path, found once.
+std::string filekey(const std::string& path, std::map<std::string, std::string>& folders) {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char* real = ::realpath(dir.c_str(), nullptr);
-  std::string key = real ? real : dir;
-  std::free(real);
-  return key + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+  auto [it, fresh] = folders.try_emplace(dir);
+  if (fresh) {
+    char* real = ::realpath(dir.c_str(), nullptr);
+    it->second = real ? real : dir;
+    std::free(real);
+  }
+  return it->second + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // A parameter file and a picture that would be one file: the same name
 // however spelt, or (when it exists) the same file by a link.
 void checkdistinct(const std::vector<std::string>& params, const std::vector<std::string>& pictures) {
+  std::map<std::string, std::string> folders;
   std::map<std::string, const std::string*> keys;
   std::map<std::pair<dev_t, ino_t>, const std::string*> files;
   for (const auto& n : pictures) {
-    keys.emplace(filekey(n), &n);
+    keys.emplace(filekey(n, folders), &n);
     struct stat st;
     if (::stat(n.c_str(), &st) == 0) files.emplace(std::make_pair(st.st_dev, st.st_ino), &n);
   }
   for (const auto& n : params) {
     const std::string* same = nullptr;
-    if (auto it = keys.find(filekey(n)); it != keys.end()) same = it->second;
+    if (auto it = keys.find(filekey(n, folders)); it != keys.end()) same = it->second;
     struct stat st;
     if (!same && ::stat(n.c_str(), &st) == 0)
       if (auto it = files.find({st.st_dev, st.st_ino}); it != files.end()) same = it->second;
