@@ -168,7 +168,7 @@ void checkdistinct(const std::vector<std::string>& params, const std::vector<std
   }
 }
 
-// The folder part of a name as it is written ("" or "out/").
+// The folder of a name as it is written ("" or "out/").
 std::string folderof(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
