@@ -62,6 +62,12 @@ void Progress::add(long long done) {
   draw(false);
 }
 
+void Progress::skipped(long long pixels) {
+  total_ = std::max(total_ - pixels, 1LL);
+  frames_ = std::max(frames_ - 1, 0);
+  draw(false);
+}
+
 void Progress::draw(bool force) {
   if (!enabled_) return;
   const auto now = std::chrono::steady_clock::now();

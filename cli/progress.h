@@ -26,6 +26,8 @@ class Progress {
   // Frame (or band) number k, the index-th of this run's (from 1).
   void frame(int k, int index);
   void add(long long done);
+  // A frame of `pixels` that another run wrote meanwhile: out of the count.
+  void skipped(long long pixels);
   // The last line with its final figures, and a line break.
   void finish();
 

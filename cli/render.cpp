@@ -327,7 +327,10 @@ int run(int argc, char** argv) {
   for (const auto& j : todo) {
     // Another run of the same sweep (a duplicated task) may have done it
     // since.
-    if (o.skipexisting && exists(j.name)) continue;
+    if (o.skipexisting && exists(j.name)) {
+      progress.skipped(perframe * (long long)(o.cycleanimation ? 1 : j.frames.size()));
+      continue;
+    }
     if (format == Format::png) {
       const int k = j.frames.front();
       progress.frame(k, ++index);
