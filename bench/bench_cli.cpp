@@ -66,7 +66,7 @@ double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const 
   if (pixels) pixels->clear();
   const double t0 = seconds();
   zx::cli::OutFile file(out, true);
-  zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
+  zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {}, threads);
   zx::render::renderrows(
       zx::descriptionof(p), bands,
       [&](const uint8_t* row) {
