@@ -36,15 +36,18 @@ struct ParallelDeflate::Group {
   bool nomemory = false;  // zlib or the buffers could not have their memory
 };
 
-size_t ParallelDeflate::grouprows(size_t rowbytes) { return std::max<size_t>(1, kGroupBytes / std::max<size_t>(rowbytes, 1)); }
+size_t ParallelDeflate::grouprows(size_t rowbytes) {
+  return std::max<size_t>(1, kGroupBytes / std::max<size_t>(rowbytes, 1));
+}
 
 ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink)
     : rowbytes_(width + 1), rows_(rows), level_(level), perGroup_(grouprows(width + 1)),
-      cap_(size_t(std::max(threads, 1)) * 2 - 1), sink_(std::move(sink)) {
+      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, size_t(threads) + 2) : 1),
+      sink_(std::move(sink)) {
   // Threads are started only for a picture of more than one group.
   if (threads > 1 && (long long)perGroup_ < rows) {
     try {
-      for (int t = 1; t < threads; ++t) workers_.emplace_back([this] { worker(); });
+      for (size_t t = 1; t < size_t(threads) && t <= cap_; ++t) workers_.emplace_back([this] { worker(); });
     } catch (const std::system_error&) {
       // Fewer threads than asked: the calling thread does the rest.
     }
@@ -152,7 +155,9 @@ void ParallelDeflate::deflate(Group& g) const {
     g.nomemory = true;
     return;
   }
+  // What is held until its turn is the deflated size, not the room it had.
   g.out.resize(g.out.size() - z.avail_out);
+  g.out.shrink_to_fit();
   if (g.first) {
     const auto h = zlibheader(level_);
     g.out[0] = h[0];

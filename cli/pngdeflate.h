@@ -32,6 +32,10 @@ class ParallelDeflate {
   using Sink = std::function<void(const uint8_t* data, size_t n)>;
 
   static constexpr size_t kGroupBytes = size_t(256) << 10;
+  // Groups in hand, deflated or waiting to be, are a few more than there
+  // are threads, but rows of a very wide picture at most about this many
+  // bytes of them (and two groups at the least).
+  static constexpr size_t kInHandBytes = size_t(8) << 20;
 
   // rows rows of width bytes each, at zlib's level; threads counts the
   // calling one, which deflates too when the others are behind (1: all of
@@ -62,7 +66,7 @@ class ParallelDeflate {
   const long long rows_;
   const int level_;
   const size_t perGroup_;
-  size_t cap_;  // groups in hand at most
+  const size_t cap_;  // groups in hand at most
   Sink sink_;
 
   long long given_ = 0;  // rows handed in
