@@ -19,10 +19,9 @@
 
 namespace zx::cli {
 
-// zlib's level for picture data. The default (6) takes about as long on
-// one thread as all cores take to compute a picture of 256 iterations, and
-// longer for fewer; 3 takes less than half that, for files about a fifth
-// larger, so the encoding keeps ahead of the computing.
+// zlib's level for picture data. The default (6) takes about twice as long
+// as 3 for files about a fifth smaller; deflating takes cores from the
+// computing, so 3.
 constexpr int kPngLevel = 3;
 
 using TextChunks = std::vector<std::pair<std::string, std::string>>;
