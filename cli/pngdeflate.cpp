@@ -50,17 +50,23 @@ ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int th
       for (size_t t = 1; t < size_t(threads) && t <= cap_; ++t) workers_.emplace_back([this] { worker(); });
     } catch (const std::system_error&) {
       // Fewer threads than asked: the calling thread does the rest.
+    } catch (...) {
+      stop();
+      throw;
     }
   }
 }
 
-ParallelDeflate::~ParallelDeflate() {
+ParallelDeflate::~ParallelDeflate() { stop(); }
+
+void ParallelDeflate::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
   }
   work_.notify_all();
   for (auto& t : workers_) t.join();
+  workers_.clear();
 }
 
 void ParallelDeflate::row(const uint8_t* bytes) {

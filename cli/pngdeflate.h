@@ -59,6 +59,7 @@ class ParallelDeflate {
   void seal();
   void deflate(Group& g) const;
   void worker();
+  void stop();  // every thread back
   bool helponce(std::unique_lock<std::mutex>& lock);
   void writeready(bool wait);
 
