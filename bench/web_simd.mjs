@@ -6,9 +6,10 @@
 // The page's tile module (zxtiles, built by scripts/web.sh) computes one
 // phase tile under node, as the explorer's workers do; bench_tile computes
 // the same tile natively with ZORPINEX_RENDER_PATH=sse2. The pixels must be
-// the same (their hashes are compared); each time is the best of --reps
-// runs, and the runs alternate native and WebAssembly --rounds times, the
-// fraction printed as the median of the rounds' fractions.
+// the same (their hashes are compared). The two alternate --rounds times,
+// --reps runs each; the fraction is the native best time over the
+// WebAssembly best time (the best being the least disturbed on a busy
+// machine), printed with the range of the rounds' own fractions.
 //
 //   node bench/web_simd.mjs [--tiles build-web/page/zxtiles.js] [--native build/bench/bench_tile]
 //                           [--side N] [--reps N] [--rounds N] [--query NAME=VALUE&...]
@@ -32,7 +33,7 @@ const tilesJs = resolve(opt('--tiles', join(root, 'build-web/page/zxtiles.js')))
 const nativeBin = resolve(opt('--native', join(root, 'build/bench/bench_tile')));
 const side = Number(opt('--side', '512'));
 const reps = Number(opt('--reps', '3'));
-const rounds = Number(opt('--rounds', '3'));
+const rounds = Number(opt('--rounds', '5'));
 const query = opt('--query', 'iterations=2048&coloring=circle');
 for (const [what, path] of [['tile module (scripts/web.sh --build-only)', tilesJs], ['bench_tile', nativeBin]])
   if (!existsSync(path)) { console.error(`web_simd: no ${what} at ${path}`); process.exit(2); }
@@ -84,8 +85,11 @@ for (let k = 0; k < rounds; k++) {
   web.push(w.seconds);
   fractions.push(n.seconds / w.seconds);
 }
-console.log(`phase tile ${side}x${side}, ${query}; one thread; best of ${reps}, median of ${rounds} rounds; ` +
+console.log(`phase tile ${side}x${side}, ${query}; one thread; ${rounds} rounds of ${reps} runs each; ` +
   `node ${process.version}`);
-console.log(`  native sse2            ${median(nat).toFixed(4)} s`);
-console.log(`  WebAssembly simd128    ${median(web).toFixed(4)} s`);
-console.log(`  WebAssembly SIMD against native SSE2: ${(100 * median(fractions)).toFixed(1)} % (pixels identical)`);
+const bestNat = Math.min(...nat), bestWeb = Math.min(...web);
+console.log(`  native sse2            ${bestNat.toFixed(4)} s (median ${median(nat).toFixed(4)} s)`);
+console.log(`  WebAssembly simd128    ${bestWeb.toFixed(4)} s (median ${median(web).toFixed(4)} s)`);
+const pct = (v) => (100 * v).toFixed(1);
+console.log(`  WebAssembly SIMD against native SSE2: ${pct(bestNat / bestWeb)} % ` +
+  `(rounds ${pct(Math.min(...fractions))}–${pct(Math.max(...fractions))} %; pixels identical)`);
