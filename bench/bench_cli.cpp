@@ -7,11 +7,12 @@
 // one thread over a spread of columns sets the reference rate; the renderer
 // computes the whole picture on all threads into nothing (its own rate);
 // the command's bands are computed without encoding; and the command's
-// path computes them while a thread of its own encodes the PNG into a file. Rates are reference steps per second; each
-// is the best of two runs, ratios are taken within a repetition and their
-// medians printed. The goal: the PNG path within 10 % of the renderer's
-// own rate, and of the same bands unencoded, since the encoding runs beside
-// the computing.
+// path computes them while a thread of its own hands the rows to the PNG
+// writer, whose picture data is deflated on as many threads again, into a
+// file. Rates are reference steps per second; each is the best of two
+// runs, ratios are taken within a repetition and their medians printed.
+// The goal: the PNG path within 10 % of the renderer's own rate, and of the
+// same bands unencoded, since the encoding runs beside the computing.
 //
 //   bench_cli [--reps N] [--threads N] [--size WxH] [--band-mib N] [--out FILE]
 #include <benchmark/benchmark.h>
@@ -58,7 +59,7 @@ double bandsonly(const zx::render::PictureDescription& desc, int threads, size_t
   return seconds() - t0;
 }
 
-// The command's own path: bands, the encoding thread, libpng, a real file.
+// The command's own path: bands, the writer's deflating threads, a real file.
 double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const std::string& out,
              std::vector<uint8_t>* pixels) {
   zx::render::RenderSettings bands;
@@ -66,7 +67,7 @@ double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const 
   if (pixels) pixels->clear();
   const double t0 = seconds();
   zx::cli::OutFile file(out, true);
-  zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {});
+  zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {}, threads);
   zx::render::renderrows(
       zx::descriptionof(p), bands,
       [&](const uint8_t* row) {

@@ -19,6 +19,7 @@
 #include "cli/pngfile.h"
 #include "cli/pngread.h"
 #include "cli/progress.h"
+#include "cli/threadcount.h"
 
 namespace zx::cli {
 
@@ -199,7 +200,7 @@ int run(int argc, char** argv) {
     palette[i] = png_color{first.palette[3 * i], first.palette[3 * i + 1], first.palette[3 * i + 2]};
   installsignalcleanup();
   OutFile out(o.output, o.force);
-  PngWriter png(out.stream(), o.output, first.width, first.height, palette, first.text);
+  PngWriter png(out.stream(), o.output, first.width, first.height, palette, first.text, std::min(threadcount(0), 4));
   Progress progress(!o.quiet && ::isatty(2), Counting::bands, (long long)first.width * first.height, first.bands);
   std::vector<uint8_t> row(size_t(first.width));
   for (const Band& b : bands) {

@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "cli/failure.h"
 #include "cli/pngerrors.h"
@@ -35,22 +37,14 @@ bool begin(png_structp png, png_infop info, FILE* f, int width, int height, cons
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, plte, 256);
   if (ntext > 0) png_set_text(png, info, text, ntext);
-  // Indexed pictures compress best unfiltered.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, kPngLevel);
   png_write_info(png, info);
   return true;
 }
 
-bool writerow(png_structp png, png_const_bytep row) {
+// One chunk, the picture data's or the end.
+bool writechunk(png_structp png, const char* type, const uint8_t* data, size_t n) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_write_row(png, row);
-  return true;
-}
-
-bool writeend(png_structp png) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_write_end(png, nullptr);
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>(type), data, n);
   return true;
 }
 
@@ -67,12 +61,12 @@ std::array<png_color, 256> eightbitpalette(const Colours& colours) {
 }  // namespace
 
 PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height, const Colours& colours,
-                     const TextChunks& text)
-    : PngWriter(f, name, width, height, eightbitpalette(colours), text) {}
+                     const TextChunks& text, int threads)
+    : PngWriter(f, name, width, height, eightbitpalette(colours), text, threads) {}
 
 PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height,
-                     const std::array<png_color, 256>& palette, const TextChunks& text)
-    : file_(f), name_(name) {
+                     const std::array<png_color, 256>& palette, const TextChunks& text, int threads)
+    : file_(f), name_(name), rows_(height) {
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, pngerror, pngwarning);
   if (!png_) writefailed("cannot write " + name_ + ": out of memory");
   info_ = png_create_info_struct(png_);
@@ -86,6 +80,12 @@ PngWriter::PngWriter(FILE* f, const std::string& name, int width, int height,
     chunks[i].text_length = text[i].second.size();
   }
   if (!begin(png_, info_, file_, width, height, palette.data(), chunks.data(), int(chunks.size()))) fail();
+  try {
+    data_ = std::make_unique<ParallelDeflate>(size_t(width), height, kPngLevel, threads,
+                                              [this](const uint8_t* d, size_t n) { chunk("IDAT", d, n); });
+  } catch (const std::bad_alloc&) {
+    fail();
+  }
 }
 
 PngWriter::~PngWriter() {
@@ -99,12 +99,34 @@ void PngWriter::fail() {
   writefailed("cannot write " + name_ + ": " + what);
 }
 
+void PngWriter::chunk(const char* type, const uint8_t* data, size_t n) {
+  if (!writechunk(png_, type, data, n)) fail();
+}
+
 void PngWriter::row(const uint8_t* indices) {
-  if (!writerow(png_, indices)) fail();
+  if (given_ >= rows_) {
+    error_ = "more rows than the picture's " + std::to_string(rows_);
+    fail();
+  }
+  ++given_;
+  try {
+    data_->row(indices);
+  } catch (const std::bad_alloc&) {
+    fail();
+  }
 }
 
 void PngWriter::finish() {
-  if (!writeend(png_)) fail();
+  if (given_ < rows_) {
+    error_ = std::to_string(given_) + " rows of the picture's " + std::to_string(rows_);
+    fail();
+  }
+  try {
+    data_->finish();
+  } catch (const std::bad_alloc&) {
+    fail();
+  }
+  chunk("IEND", nullptr, 0);
 }
 
 }  // namespace zx::cli

@@ -124,7 +124,8 @@ void writepng(const std::string& name, const Parameters& fp, bool force, bool ke
     text = bandchunks(std::move(text), shard, shards);
   }
   OutFile out(name, force);
-  PngWriter png(out.stream(), name, fp.width, rows, cycledcolours(fp.palette, rotationafter(fp.cycle)), text);
+  PngWriter png(out.stream(), name, fp.width, rows, cycledcolours(fp.palette, rotationafter(fp.cycle)), text,
+                bands.threads);
   computerows(descriptionof(fp), bands, [&](const uint8_t* row) { png.row(row); },
              [&](long long n) { progress.add(n); }, range);
   png.finish();

@@ -79,6 +79,24 @@ TEST(JoinTest, BandsInAnyOrderJoinIntoTheFileOneRunWrites) {
   }
 }
 
+TEST(JoinTest, APictureOfManyDeflatedGroupsJoinsTheSameOnAnyThreads) {
+  // About four groups of rows for the threads to deflate, bands that cut
+  // through them, and bands and picture on different numbers of threads.
+  const std::vector<std::string> picture = {"--size", "1000x803", "--iterations", "40", "--quiet"};
+  const std::string wholedir = zxtest::makeScratchDir();
+  ASSERT_EQ(render(wholedir, with(picture, {"--threads", "1", "-o", "whole.png"})).status, 0);
+  const std::string whole = readFile(wholedir + "/whole.png");
+  for (const std::string threads : {"3", "8"}) {
+    const std::string dir = zxtest::makeScratchDir();
+    const auto names = renderbands(dir, with(picture, {"--threads", threads}), 3, "band-%d.png");
+    ASSERT_EQ(join(dir, with({"-o", "joined.png", "--quiet"}, names)).status, 0);
+    EXPECT_TRUE(readFile(dir + "/joined.png") == whole) << threads << " threads";
+    // And the picture's parameters read back make it again.
+    ASSERT_EQ(render(dir, {"--from", "joined.png", "--threads", threads, "--quiet", "-o", "again.png"}).status, 0);
+    EXPECT_TRUE(readFile(dir + "/again.png") == whole) << threads << " threads";
+  }
+}
+
 TEST(JoinTest, BandFilesDecodeElsewhereAsTheirRowsWithTheirBandChunk) {
   int st = 0;
   shell("identify -version >/dev/null 2>&1", st);

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+#include "cli/pngdeflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <system_error>
+
+namespace zx::cli {
+
+namespace {
+
+constexpr size_t kWindow = size_t(1) << 15;  // deflate's 32 KiB
+
+// The two bytes before the deflate data: a 32 KiB window, zlib's level
+// class for this level (as zlib itself writes it), no preset dictionary.
+std::array<uint8_t, 2> zlibheader(int level) {
+  const unsigned flevel = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  unsigned header = (0x78u << 8) | (flevel << 6);
+  header += 31 - header % 31;
+  return {uint8_t(header >> 8), uint8_t(header)};
+}
+
+}  // namespace
+
+struct ParallelDeflate::Group {
+  std::vector<uint8_t> data;  // the rows, filter bytes and all; freed once deflated
+  std::vector<uint8_t> dict;  // up to 32 KiB of the data before
+  std::vector<uint8_t> out;   // the deflated group, ready to be written
+  unsigned long adler = 1;    // the data's own checksum
+  size_t length = 0;          // the data's length
+  bool first = false, last = false;
+  bool done = false;      // out is complete
+  bool nomemory = false;  // zlib or the buffers could not have their memory
+};
+
+size_t ParallelDeflate::grouprows(size_t rowbytes) {
+  return std::max<size_t>(1, kGroupBytes / std::max<size_t>(rowbytes, 1));
+}
+
+ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink)
+    : rowbytes_(width + 1), rows_(rows), level_(level), perGroup_(grouprows(width + 1)),
+      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, size_t(threads) + 2) : 1),
+      sink_(std::move(sink)) {
+  // Threads are started only for a picture of more than one group.
+  if (threads > 1 && (long long)perGroup_ < rows) {
+    try {
+      for (size_t t = 1; t < size_t(threads) && t <= cap_; ++t) workers_.emplace_back([this] { worker(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked: the calling thread does the rest.
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+}
+
+ParallelDeflate::~ParallelDeflate() { stop(); }
+
+void ParallelDeflate::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  work_.notify_all();
+  for (auto& t : workers_) t.join();
+  workers_.clear();
+}
+
+void ParallelDeflate::row(const uint8_t* bytes) {
+  if (!filling_) {
+    filling_ = std::make_unique<Group>();
+    filling_->first = given_ == 0;
+    filling_->dict = tail_;
+    filling_->data.reserve(perGroup_ * rowbytes_);
+  }
+  // No filter: indexed pictures compress best unfiltered.
+  filling_->data.push_back(0);
+  filling_->data.insert(filling_->data.end(), bytes, bytes + rowbytes_ - 1);
+  ++given_;
+  if (filling_->data.size() >= perGroup_ * rowbytes_ || given_ == rows_) seal();
+}
+
+void ParallelDeflate::finish() {
+  if (given_ == 0 && !filling_) {
+    // A picture of no rows still has a stream that ends.
+    filling_ = std::make_unique<Group>();
+    filling_->first = true;
+    seal();
+  }
+  writeready(true);
+}
+
+// The group being filled goes to the threads; the next one's dictionary is
+// the end of what came before it.
+void ParallelDeflate::seal() {
+  Group& g = *filling_;
+  g.last = given_ >= rows_;
+  g.length = g.data.size();
+  if (!g.last) {
+    if (g.data.size() >= kWindow) {
+      tail_.assign(g.data.end() - kWindow, g.data.end());
+    } else {
+      tail_.insert(tail_.end(), g.data.begin(), g.data.end());
+      if (tail_.size() > kWindow) tail_.erase(tail_.begin(), tail_.end() - kWindow);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inhand_.push_back(std::move(filling_));
+  }
+  work_.notify_one();
+  writeready(false);
+}
+
+// Deflates one group, on any thread; never throws.
+void ParallelDeflate::deflate(Group& g) const {
+  z_stream z{};
+  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    g.nomemory = true;
+    return;
+  }
+  const size_t lead = g.first ? 2 : 0;
+  bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
+  try {
+    // Room for the whole group at once, the flush's empty block, the
+    // header and the checksum: one call does it.
+    if (ok) g.out.resize(lead + deflateBound(&z, uLong(g.length)) + 16 + 4);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  const int flush = g.last ? Z_FINISH : Z_SYNC_FLUSH;
+  z.next_in = g.data.data();
+  z.avail_in = uInt(g.length);
+  if (ok) {
+    z.next_out = g.out.data() + lead;
+    z.avail_out = uInt(g.out.size() - lead);
+  }
+  while (ok) {
+    const int r = ::deflate(&z, flush);
+    if (r == Z_STREAM_ERROR) {
+      ok = false;
+      break;
+    }
+    if (g.last ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
+    // Short of room after all: more, and on.
+    const size_t used = g.out.size() - z.avail_out;
+    try {
+      g.out.resize(g.out.size() * 2);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      break;
+    }
+    z.next_out = g.out.data() + used;
+    z.avail_out = uInt(g.out.size() - used);
+  }
+  deflateEnd(&z);
+  if (!ok) {
+    g.nomemory = true;
+    return;
+  }
+  // What is held until its turn is the deflated size, not the room it had.
+  g.out.resize(g.out.size() - z.avail_out);
+  g.out.shrink_to_fit();
+  if (g.first) {
+    const auto h = zlibheader(level_);
+    g.out[0] = h[0];
+    g.out[1] = h[1];
+  }
+  g.adler = adler32(1, g.data.data(), uInt(g.length));
+  g.data = {};
+  g.dict = {};
+}
+
+void ParallelDeflate::worker() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [&] { return closing_ || next_ < inhand_.size(); });
+    if (closing_) return;
+    helponce(lock);
+  }
+}
+
+// Deflates the first group no thread has taken yet, if there is one.
+bool ParallelDeflate::helponce(std::unique_lock<std::mutex>& lock) {
+  if (next_ >= inhand_.size()) return false;
+  Group* g = inhand_[next_++].get();
+  lock.unlock();
+  deflate(*g);
+  lock.lock();
+  g->done = true;
+  done_.notify_all();
+  return true;
+}
+
+// Writes the groups that are ready, in order; then, while too many are in
+// hand (or, wait: until none is), deflates one itself or waits for the
+// first to be done.
+void ParallelDeflate::writeready(bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    while (!inhand_.empty() && inhand_.front()->done) {
+      std::unique_ptr<Group> g = std::move(inhand_.front());
+      inhand_.pop_front();
+      --next_;
+      lock.unlock();
+      if (g->nomemory) throw std::bad_alloc();
+      adler_ = adler32_combine(adler_, g->adler, z_off_t(g->length));
+      if (g->last)
+        for (int shift = 24; shift >= 0; shift -= 8) g->out.push_back(uint8_t(adler_ >> shift));
+      sink_(g->out.data(), g->out.size());
+      lock.lock();
+    }
+    if (inhand_.empty() || (!wait && inhand_.size() < cap_)) return;
+    if (!helponce(lock)) done_.wait(lock, [&] { return inhand_.front()->done; });
+  }
+}
+
+}  // namespace zx::cli
