@@ -80,7 +80,7 @@ class SdlHost final : public pc::Host {
     SDL_StartTextInput();
     if (!opt.mute && opt.volume > 0) {
       if (std::string a = audio_.open(opt.volume); !a.empty())
-        std::fprintf(stderr, "zorpinex: no sound (%s); running silently\n", a.c_str());
+        std::fprintf(stderr, "zorpinex: no sound (%s); trying again at the next tone\n", a.c_str());
     }
     start_ = Clock::now();
     opened_ = true;

@@ -253,8 +253,8 @@ for size in "1920 1080" "3000 2000"; do
 done
 rm -f "$STATE"
 
-# --- Sound: the device is open only while there is sound, and found again
-# after the sound server went away.
+# --- Sound: the device is open only while there is sound, found again
+# after the sound server went away, and found when it starts later.
 if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; then
   export PULSE_SERVER="unix:$WORK/pulse/native" PULSE_RUNTIME_PATH="$WORK/pulse/run"
   export PULSE_STATE_PATH="$WORK/pulse/state"
@@ -287,6 +287,22 @@ if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; th
     type_text z
     poll 10 playing || fail "sound not back at the next bell"
     poll 10 silent || fail "sound device still open after the bell"
+    [ "$(grep -c . "$WORK/run/err.txt")" = 1 ] || fail "more than one line about the sound"
+    close_program
+    kill "$PULSE_PID"
+    wait "$PULSE_PID" 2>/dev/null
+    PULSE_PID=""
+    # A sound server that starts after the program: said once at the start,
+    # used at the next bell.
+    start_program
+    grep -q "^zorpinex: no sound (.*); trying again at the next tone$" "$WORK/run/err.txt" ||
+      fail "no sound server at the start, and not said"
+    type_text xx
+    poll 30 name_has "80x25 text" || fail "sound: no mode menu"
+    start_pulse || fail "PulseAudio did not start after the program"
+    sleep 2.5  # attempts to open the device are two seconds apart
+    type_text z
+    poll 10 playing || fail "a sound server that started after the program is not used at the next bell"
     [ "$(grep -c . "$WORK/run/err.txt")" = 1 ] || fail "more than one line about the sound"
     close_program
     kill "$PULSE_PID"
