@@ -69,6 +69,12 @@ std::string Presenter::open(const std::string& title, const std::optional<Window
     }
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+  // SDL's software renderer would otherwise hand every frame, the whole
+  // window of it, to an OpenGL texture to be drawn again (in software too,
+  // on a machine without a GPU): the X server's shared memory takes it
+  // as it is, for a fraction of the time. The variable of the same name
+  // still decides.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // No vertical sync: a present must never hold up the program, which
   // presents from inside its own loops.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -248,8 +254,15 @@ void Presenter::show(const pc::RgbImage& frame) {
     SDL_SetRenderTarget(renderer_, nullptr);
     from = stage_;
   }
+  // Black only around the picture: the picture covers the rest.
+  const SDL_Rect bars[] = {{0, 0, out.w, dst.y},
+                           {0, dst.y + dst.h, out.w, out.h - dst.y - dst.h},
+                           {0, dst.y, dst.x, dst.h},
+                           {dst.x + dst.w, dst.y, out.w - dst.x - dst.w, dst.h}};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   SDL_RenderCopy(renderer_, from, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
