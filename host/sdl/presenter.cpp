@@ -103,13 +103,19 @@ void Presenter::setTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Presenter::setIcon(const unsigned char* rgba, int w, int h) {
-  if (!window_) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), w, h, 32,
-                                                      w * 4, SDL_PIXELFORMAT_RGBA32);
+void Presenter::setIcon(const WindowIconImage* images, int count) {
+  if (!window_ || count <= 0) return;
+  // SDL takes one picture: the one of kWindowIconSize, or else the last.
+  const WindowIconImage* one = &images[count - 1];
+  for (int i = 0; i < count; ++i)
+    if (images[i].size == kWindowIconSize) one = &images[i];
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(one->rgba), one->size,
+                                                      one->size, 32, one->size * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
   SDL_SetWindowIcon(window_, s);
   SDL_FreeSurface(s);
+  // The X server takes them all, and the desktop picks its size.
+  x11_.setIcons(images, count);
 }
 
 void Presenter::allowScreenSaver(bool allow) {

@@ -75,7 +75,7 @@ class SdlHost final : public pc::Host {
     std::string err =
         presenter_.open(windowTitle(m.vga()), remembered, opt.fullscreen, opt.scale);
     if (!err.empty()) return err;
-    presenter_.setIcon(kWindowIcon, kWindowIconSize, kWindowIconSize);
+    presenter_.setIcon(kWindowIcons, kWindowIconCount);
     shots_ = {opt.screenshotDir, opt.screenshotAspect};
     SDL_StartTextInput();
     if (!opt.mute && opt.volume > 0) {

@@ -125,11 +125,15 @@ echo "sharp at 1080x810: $SHARP"
 awk -v r="$(echo "$SHARP" | awk '{print $NF}')" 'BEGIN { exit !(r <= 3) }' ||
   fail "more than 3 mixed pixels per edge pixel: $SHARP"
 
-# The icon is the picture rendered at build time.
-ICON_SIZE=$("$PROBE" icon "$WIN" "$WORK/icon.pam") || fail "no _NET_WM_ICON"
-[ "$ICON_SIZE" = "64x64" ] || fail "icon of $ICON_SIZE"
-[ "$(compare -metric AE -alpha off "$WORK/icon.pam" "$ICONS/zorpinex-64.png" null: 2>&1)" = 0 ] ||
-  fail "the window's icon is not zorpinex-64.png"
+# The icon is the picture rendered at build time, in every size from the
+# title bar's to the window switcher's, each the package's icon of that size.
+ICON_SIZES=$("$PROBE" icons "$WIN") || fail "no _NET_WM_ICON"
+[ "$ICON_SIZES" = "16x16 24x24 32x32 48x48 64x64 128x128" ] || fail "icons of $ICON_SIZES"
+for size in 16 24 32 48 64 128; do
+  "$PROBE" icon "$WIN" "$size" "$WORK/icon.pam" || fail "no icon of $size"
+  [ "$(compare -metric AE -alpha off "$WORK/icon.pam" "$ICONS/zorpinex-$size.png" null: 2>&1)" = 0 ] ||
+    fail "the window's icon of $size is not zorpinex-$size.png"
+done
 
 # The pointer: there after a motion, gone after 2 s at rest, back on motion.
 pointer_into_window 0
