@@ -81,6 +81,8 @@ std::string Presenter::open(const std::string& title, const std::optional<Window
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   targets_ = SDL_RenderTargetSupported(renderer_);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   // Last: a renderer may make the window again, under another X window.
   x11_.open(window_);
   return "";
@@ -260,15 +262,22 @@ void Presenter::show(const pc::RgbImage& frame) {
     SDL_SetRenderTarget(renderer_, nullptr);
     from = stage_;
   }
-  // Black only around the picture: the picture covers the rest.
-  const SDL_Rect bars[] = {{0, 0, out.w, dst.y},
-                           {0, dst.y + dst.h, out.w, out.h - dst.y - dst.h},
-                           {0, dst.y, dst.x, dst.h},
-                           {dst.x + dst.w, dst.y, out.w - dst.x - dst.w, dst.h}};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  if (software_) {
+    // Black only around the picture, which covers the rest: in this
+    // process's memory every pixel painted costs.
+    const SDL_Rect bars[] = {{0, 0, out.w, dst.y},
+                             {0, dst.y + dst.h, out.w, out.h - dst.y - dst.h},
+                             {0, dst.y, dst.x, dst.h},
+                             {dst.x + dst.w, dst.y, out.w - dst.x - dst.w, dst.h}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  } else {
+    // A graphics card (and Mesa's software rasterizer) clears a whole
+    // frame for less than it draws into one left as it was.
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, from, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }

@@ -66,6 +66,7 @@ class Presenter {
   SDL_Texture* stage_ = nullptr;
   Size sourceSize_, stageSize_;
   bool targets_ = false;
+  bool software_ = false;  // SDL's own renderer, in this process's memory
   ScaleMode scale_ = ScaleMode::Sharp;
   X11Desktop x11_;
   bool shown_ = false;
