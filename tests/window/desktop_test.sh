@@ -236,6 +236,24 @@ exact() {
 }
 poll 30 exact || fail "integer scaling is not the title at one to one in black"
 close_program
+# SDL's software renderer draws the same, in a window and fullscreen (where
+# 2 x 2 is the largest 4:3 multiple, centred, and only the bars are painted).
+convert "$WORK/ref/title.png" -scale 200% "$WORK/ref/title-2x.png"
+exact_full() {
+  capture "$WORK/full.png" || return 1
+  convert "$WORK/full.png" -crop 1280x960+320+60 +repage "$WORK/full-crop.png"
+  [ "$(compare -metric AE "$WORK/full-crop.png" "$WORK/ref/title-2x.png" null: 2>&1)" = 0 ] &&
+    [ "$(convert "$WORK/full.png" -fill black -draw 'rectangle 320,60 1599,1019' \
+      -format '%[fx:maxima]' info:)" = 0 ]
+}
+rm -f "$STATE"
+SDL_RENDER_DRIVER=software start_program --scale integer
+poll 30 size_is "1080 810" || fail "software renderer: window size $(geometry)"
+poll 30 exact || fail "software renderer: integer scaling is not the title at one to one in black"
+type_key F11
+poll 30 geometry_is "0 0 1920 1080" || fail "software renderer: F11: $(geometry)"
+poll 30 exact_full || fail "software renderer: fullscreen is not the title at 2 x 2 in black"
+close_program
 
 # --- A remembered size at or above the desktop's (the window was left
 # maximized, or the desktop is smaller now): the whole frame, title bar and
