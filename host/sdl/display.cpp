@@ -73,6 +73,9 @@ bool displayAvailable(std::string& problem) {
       const char* d = up ? SDL_GetCurrentVideoDriver() : nullptr;
       if (!up) {
         why = displayProblem(x11, wayland, driver, SDL_GetError());
+        // What the drivers tried left behind (a session bus connection)
+        // goes with SDL: nothing else of it is up yet.
+        SDL_Quit();
       } else if (d && (std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0)) {
         // A window nobody can see is no window: those drivers are for tests
         // of SDL itself, and --headless is ours. SDL falls back on one of

@@ -82,8 +82,11 @@ TEST(WindowModule, ADisplayThatCannotBeOpenedIsNamed) {
       // A control character in the name is shown, not obeyed.
       {"DISPLAY=\"$(printf ':4917\\033[2J')\"", "zorpinex: cannot open display :4917\\x1B[2J" + hint},
   };
+  // libdbus, which the X and Wayland drivers bring up, keeps memory to the
+  // end on purpose: a sanitizer build is not to count it.
+  const std::string env = "-u XDG_RUNTIME_DIR ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
   for (const auto& c : cases) {
-    const Outcome r = run(dir, ZX_BINARY, "", std::string("-u XDG_RUNTIME_DIR ") + c.env);
+    const Outcome r = run(dir, ZX_BINARY, "", env + c.env);
     EXPECT_EQ(r.status, 2) << c.env;
     EXPECT_EQ(r.err, c.err) << c.env;
   }
