@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,19 +82,30 @@ std::string trypicture(char** argv, zx::Parameters& ip, long& size) {
   return "";
 }
 
-bool writePixels(const std::string& path, const pc::RgbImage& img) {
+// The sizes the window offers the desktop (its title bar, the task bar,
+// the window switcher), each its own picture.
+constexpr int kWindowSizes[] = {16, 24, 32, 48, 64, 128};
+
+bool writePixels(const std::string& path, const zx::Parameters& ip) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   std::fprintf(f,
                "// Made by make_icon at build time: the window's icon, RGBA rows top first.\n"
-               "#include \"host/sdl/icon.h\"\n\nnamespace host {\n\n"
-               "const unsigned char kWindowIcon[kWindowIconSize * kWindowIconSize * 4] = {\n");
-  for (size_t i = 0; i < img.pixels.size(); ++i) {
-    const uint32_t p = img.pixels[i];
-    std::fprintf(f, "%u,%u,%u,255,%s", unsigned(p >> 16 & 255), unsigned(p >> 8 & 255),
-                 unsigned(p & 255), i % 8 == 7 ? "\n" : "");
+               "#include \"host/sdl/icon.h\"\n\nnamespace host {\n\nnamespace {\n\n");
+  for (int size : kWindowSizes) {
+    const pc::RgbImage img = render(ip, size);
+    std::fprintf(f, "const unsigned char kIcon%d[%d * %d * 4] = {\n", size, size, size);
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+      const uint32_t p = img.pixels[i];
+      std::fprintf(f, "%u,%u,%u,255,%s", unsigned(p >> 16 & 255), unsigned(p >> 8 & 255),
+                   unsigned(p & 255), i % 8 == 7 ? "\n" : "");
+    }
+    std::fprintf(f, "};\n\n");
   }
-  std::fprintf(f, "};\n\n}  // namespace host\n");
+  std::fprintf(f, "}  // namespace\n\nconst WindowIconImage kWindowIcons[kWindowIconCount] = {\n");
+  for (int size : kWindowSizes) std::fprintf(f, "    {%d, kIcon%d},\n", size, size);
+  std::fprintf(f, "};\nstatic_assert(kWindowIconCount == %zu, \"icon.h counts the sizes make_icon makes\");\n\n"
+               "}  // namespace host\n", std::size(kWindowSizes));
   return std::fclose(f) == 0;
 }
 
@@ -123,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!writePixels(dir + "/icon_pixels.cpp", render(ip, 64))) {
+  if (!writePixels(dir + "/icon_pixels.cpp", ip)) {
     std::fprintf(stderr, "make_icon: cannot write %s/icon_pixels.cpp\n", dir.c_str());
     return 1;
   }

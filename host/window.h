@@ -33,7 +33,7 @@ inline constexpr const char* kWindowModuleDir = "../lib/zorpinex/modules";
 // the sizes of what crosses it. A module from another build is refused,
 // not called.
 struct WindowModuleCheck {
-  int interface = 1;  // raised whenever the entry points or their types change
+  int interface = 2;  // raised whenever the entry points or their types change
   unsigned long options = sizeof(HostOptions);
   unsigned long machine = sizeof(pc::Machine);
   bool operator==(const WindowModuleCheck&) const = default;
@@ -41,8 +41,9 @@ struct WindowModuleCheck {
 
 // The module's entry points, under C names.
 struct WindowModule {
-  // True when a display server can be reached.
-  bool (*displayAvailable)();
+  // True when a display server can be reached; otherwise false, with the
+  // one line that names the display that could not be opened.
+  bool (*displayAvailable)(std::string& problem);
   // Opens the window, or returns null with a one-line error.
   WindowSession* (*open)(const HostOptions& options, pc::Machine& machine, std::string& error);
 };

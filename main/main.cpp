@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     std::string err;
     const host::WindowModule* window = host::loadWindowModule(err);
     if (!window) return hostError(err);
-    if (!window->displayAvailable())
-      return hostError("no display to open a window on; run with --headless for a run without one");
+    if (!window->displayAvailable(err)) return hostError(err);
   }
 
   auto fonts = std::make_unique<pc::RomFonts>();

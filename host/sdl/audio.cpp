@@ -2,42 +2,13 @@
 #include "host/sdl/audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "host/sdl/quietstderr.h"
+
 namespace host {
-
-namespace {
-
-// The sound libraries below SDL tell standard error about every device they
-// fail to find; the user gets our one line instead.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-}  // namespace
 
 SpeakerAudio::~SpeakerAudio() { close(); }
 
@@ -45,22 +16,29 @@ std::string SpeakerAudio::open(int volume) {
   close();
   if (volume <= 0) return "";  // muted: no device, no cost
   gain_ = std::min(volume, 100) / 100.0;
-  {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
-  }
-  subsystem_ = true;
+  wanted_ = true;
   std::string err = openDevice();
   if (!err.empty()) {
-    close();
-    return err;
+    // No sound server yet: one that starts later is used at the next tone.
+    // The caller says this once; the retries say nothing.
+    failing_ = true;
+    lastAttemptMs_ = 0;
   }
-  wanted_ = true;
-  return "";
+  return err;
 }
 
 std::string SpeakerAudio::openDevice() {
   QuietStderr quiet;
+  // SDL picks its sound driver when the subsystem comes up, by what it
+  // finds then; after a failure it is brought up again at the next attempt,
+  // so a sound server that started in between is found.
+  if (!subsystem_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::string err = SDL_GetError();
+      return err.empty() ? "no sound driver" : err;
+    }
+    subsystem_ = true;
+  }
   SDL_AudioSpec want{}, have{};
   want.freq = kWantedRate;
   want.format = AUDIO_S16SYS;
@@ -74,6 +52,8 @@ std::string SpeakerAudio::openDevice() {
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     std::string err = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
     return err.empty() ? "no sound device" : err;
   }
   rate_ = have.freq;

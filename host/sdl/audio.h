@@ -2,8 +2,9 @@
 // The speaker through the host's sound output. Without a sound device the
 // program runs silently; that is said once, on standard error. The device is
 // open only while there is something to hear: it closes after a second of
-// silence and opens again at the next tone, and a device that goes away is
-// tried again at the next tone.
+// silence and opens again at the next tone. A device that goes away, or a
+// sound server that was not there at the start, is tried again at the next
+// tone.
 #pragma once
 #include <SDL_audio.h>
 
@@ -24,8 +25,9 @@ class SpeakerAudio {
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
   // Opens the default output at a volume from 0 to 100 (0: no device at
-  // all). Returns an empty string or why there is no sound; either way the
-  // object can be used.
+  // all). Returns an empty string or why there is no sound now (for the
+  // caller to say); either way the object can be used, and a device that
+  // will not open now is tried again at the tones from kRetryMs on.
   std::string open(int volume = 100);
   void close();
   bool isOpen() const { return device_ != 0; }
@@ -59,7 +61,7 @@ class SpeakerAudio {
 
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
-  bool wanted_ = false;   // sound was asked for and the subsystem came up
+  bool wanted_ = false;   // sound was asked for
   bool failing_ = false;  // the latest attempt failed (said once)
   int rate_ = 0;
   double gain_ = 1.0;

@@ -69,12 +69,20 @@ std::string Presenter::open(const std::string& title, const std::optional<Window
     }
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+  // SDL's software renderer would otherwise hand every frame, the whole
+  // window of it, to an OpenGL texture to be drawn again (in software too,
+  // on a machine without a GPU): the X server's shared memory takes it
+  // as it is, for a fraction of the time. The variable of the same name
+  // still decides.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // No vertical sync: a present must never hold up the program, which
   // presents from inside its own loops.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   targets_ = SDL_RenderTargetSupported(renderer_);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   // Last: a renderer may make the window again, under another X window.
   x11_.open(window_);
   return "";
@@ -97,13 +105,19 @@ void Presenter::setTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Presenter::setIcon(const unsigned char* rgba, int w, int h) {
-  if (!window_) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), w, h, 32,
-                                                      w * 4, SDL_PIXELFORMAT_RGBA32);
+void Presenter::setIcon(const WindowIconImage* images, int count) {
+  if (!window_ || count <= 0) return;
+  // SDL takes one picture: the one of kWindowIconSize, or else the last.
+  const WindowIconImage* one = &images[count - 1];
+  for (int i = 0; i < count; ++i)
+    if (images[i].size == kWindowIconSize) one = &images[i];
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(one->rgba), one->size,
+                                                      one->size, 32, one->size * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
   SDL_SetWindowIcon(window_, s);
   SDL_FreeSurface(s);
+  // The X server takes them all, and the desktop picks its size.
+  x11_.setIcons(images, count);
 }
 
 void Presenter::allowScreenSaver(bool allow) {
@@ -249,7 +263,21 @@ void Presenter::show(const pc::RgbImage& frame) {
     from = stage_;
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (software_) {
+    // Black only around the picture, which covers the rest: in this
+    // process's memory every pixel painted costs.
+    const SDL_Rect bars[] = {{0, 0, out.w, dst.y},
+                             {0, dst.y + dst.h, out.w, out.h - dst.y - dst.h},
+                             {0, dst.y, dst.x, dst.h},
+                             {dst.x + dst.w, dst.y, out.w - dst.x - dst.w, dst.h}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  } else {
+    // A graphics card (and Mesa's software rasterizer) clears a whole
+    // frame for less than it draws into one left as it was.
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, from, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }

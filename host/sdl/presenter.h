@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/common/layout.h"
+#include "host/sdl/icon.h"
 #include "host/sdl/windowstate.h"
 #include "host/sdl/x11desktop.h"
 #include "pc/screen.h"
@@ -46,8 +47,8 @@ class Presenter {
   std::optional<WindowState> state();
   // The screen saver may start, or not.
   void allowScreenSaver(bool allow);
-  // The window's icon, RGBA rows top first.
-  void setIcon(const unsigned char* rgba, int w, int h);
+  // The window's icon, in every size given.
+  void setIcon(const WindowIconImage* images, int count);
 
  private:
   bool ensureTexture(SDL_Texture*& tex, Size& have, Size want, int access);
@@ -65,6 +66,7 @@ class Presenter {
   SDL_Texture* stage_ = nullptr;
   Size sourceSize_, stageSize_;
   bool targets_ = false;
+  bool software_ = false;  // SDL's own renderer, in this process's memory
   ScaleMode scale_ = ScaleMode::Sharp;
   X11Desktop x11_;
   bool shown_ = false;

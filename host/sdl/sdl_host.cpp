@@ -21,6 +21,7 @@
 #include "host/screenshot.h"
 #include "host/signals.h"
 #include "host/sdl/audio.h"
+#include "host/sdl/display.h"
 #include "host/sdl/icon.h"
 #include "host/sdl/idle.h"
 #include "host/sdl/keyinput.h"
@@ -74,12 +75,12 @@ class SdlHost final : public pc::Host {
     std::string err =
         presenter_.open(windowTitle(m.vga()), remembered, opt.fullscreen, opt.scale);
     if (!err.empty()) return err;
-    presenter_.setIcon(kWindowIcon, kWindowIconSize, kWindowIconSize);
+    presenter_.setIcon(kWindowIcons, kWindowIconCount);
     shots_ = {opt.screenshotDir, opt.screenshotAspect};
     SDL_StartTextInput();
     if (!opt.mute && opt.volume > 0) {
       if (std::string a = audio_.open(opt.volume); !a.empty())
-        std::fprintf(stderr, "zorpinex: no sound (%s); running silently\n", a.c_str());
+        std::fprintf(stderr, "zorpinex: no sound (%s); trying again at the next tone\n", a.c_str());
     }
     start_ = Clock::now();
     opened_ = true;
@@ -338,39 +339,6 @@ class SdlHost final : public pc::Host {
 
 }  // namespace
 
-bool displayAvailable() {
-  static int state = -1;
-  if (state < 0) {
-    // Without a display server to name there is nothing to try, and trying
-    // makes the libraries print messages of their own. A driver named
-    // explicitly (a console without X, say) is still tried.
-    auto set = [](const char* v) {
-      const char* e = std::getenv(v);
-      return e && *e;
-    };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-      state = 0;
-      return false;
-    }
-    // Our own handlers take Ctrl+C, SIGTERM and SIGHUP (see StopSignals).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The screen saver is held off only while there is something to watch
-    // (see SdlHost::settle), not for the whole run.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
-    if (state) {
-      // A window nobody can see is no window: those drivers are for tests
-      // of SDL itself, and --headless is ours.
-      const char* d = SDL_GetCurrentVideoDriver();
-      if (d && (std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state = 0;
-      }
-    }
-  }
-  return state == 1;
-}
-
 namespace {
 
 // SDL itself goes last, after the window and the sound device.
@@ -397,10 +365,7 @@ class Window final : public WindowSession {
 
 std::unique_ptr<WindowSession> openSdlWindow(const HostOptions& options, pc::Machine& machine,
                                           std::string& error) {
-  if (!displayAvailable()) {
-    error = "no display to open a window on; run with --headless for a run without one";
-    return nullptr;
-  }
+  if (!displayAvailable(error)) return nullptr;
   auto window = std::make_unique<Window>();
   error = window->open(options, machine);
   if (!error.empty()) return nullptr;

@@ -11,9 +11,6 @@
 
 namespace host {
 
-// True when a display server can be reached.
-bool displayAvailable();
-
 // Opens the window, or returns null with a one-line error.
 std::unique_ptr<WindowSession> openSdlWindow(const HostOptions& options, pc::Machine& machine,
                                              std::string& error);

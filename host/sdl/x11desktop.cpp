@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <vector>
 
 #ifdef ZX_HAVE_X11
 #include <X11/Xatom.h>
@@ -183,6 +184,26 @@ bool X11Desktop::frameSizes(FrameSizes& frame) {
   return false;
 }
 
+void X11Desktop::setIcons(const WindowIconImage* images, int count) {
+  if (!display_) return;
+  // _NET_WM_ICON: width, height and the ARGB pixels of each picture in
+  // turn, every value a long of the client's, whatever its size.
+  std::vector<unsigned long> data;
+  for (int i = 0; i < count; ++i) {
+    const int n = images[i].size * images[i].size;
+    data.push_back(static_cast<unsigned long>(images[i].size));
+    data.push_back(static_cast<unsigned long>(images[i].size));
+    const unsigned char* p = images[i].rgba;
+    for (int k = 0; k < n; ++k, p += 4)
+      data.push_back(static_cast<unsigned long>(p[3]) << 24 | static_cast<unsigned long>(p[0]) << 16 |
+                     static_cast<unsigned long>(p[1]) << 8 | p[2]);
+  }
+  Display* d = dpy(display_);
+  XChangeProperty(d, Window(window_), XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+  XFlush(d);
+}
+
 #else  // no Xlib at build time
 
 X11Desktop::~X11Desktop() = default;
@@ -192,6 +213,7 @@ bool X11Desktop::covered() { return false; }
 bool X11Desktop::frameOrigin(int&, int&) { return false; }
 bool X11Desktop::frameSizes(FrameSizes&) { return false; }
 void X11Desktop::resumeScreenSaver() {}
+void X11Desktop::setIcons(const WindowIconImage*, int) {}
 
 #endif
 

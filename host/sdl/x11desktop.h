@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "host/sdl/icon.h"
 #include "host/sdl/windowstate.h"
 
 namespace host {
@@ -34,6 +35,8 @@ class X11Desktop {
   // for, a fifth of a second at most) before the window is first shown.
   // False without a window manager or an answer.
   bool frameSizes(FrameSizes& frame);
+  // The window's icon in every size given, where SDL sets only one.
+  void setIcons(const WindowIconImage* images, int count);
 
  private:
   void* display_ = nullptr;     // Display*, kept out of this header

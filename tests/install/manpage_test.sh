@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # The manual page: no warnings from man, a NAME line lexgrog can read, and
-# every option that --help lists documented in it.
+# every option that --help lists, the host's and each command's, documented
+# in it, each command in the synopsis and in a section of its own.
 #
 #   manpage_test.sh ZORPINEX MANPAGE DESKTOP_FILE
 set -u
@@ -22,14 +23,24 @@ TEXT=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$PAGE" 2>/dev/null | col -b)
 for opt in $("$ZX" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
   grep -qF -- "$opt" <<<"$TEXT" || { echo "FAIL: $opt is not in the manual page"; status=1; }
 done
-# The render command's options, once the program has that command (until
-# then "render" is the program's argument and --help the host's).
-RENDER=$("$ZX" render --help 2>/dev/null)
-if [ -n "$RENDER" ] && [ "$RENDER" != "$("$ZX" --help)" ]; then
-  for opt in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$RENDER" | sort -u); do
-    grep -qF -- "$opt" <<<"$TEXT" || { echo "FAIL: render $opt is not in the manual page"; status=1; }
+# Every command's options, as its own --help lists them (a command the
+# program does not have takes "--help" as the program's argument and gives
+# the host's).
+HOST_HELP=$("$ZX" --help)
+for command in render atlas join orbits tiles serve explore; do
+  HELP=$("$ZX" "$command" --help 2>/dev/null)
+  if [ -z "$HELP" ] || [ "$HELP" = "$HOST_HELP" ]; then
+    echo "FAIL: zorpinex $command --help gives no help of its own"
+    status=1
+    continue
+  fi
+  grep -qF "THE ${command^^} COMMAND" <<<"$TEXT" || { echo "FAIL: no section for zorpinex $command"; status=1; }
+  grep -qE "^ +zorpinex $command( |$)" <<<"$TEXT" || { echo "FAIL: zorpinex $command is not in the synopsis"; status=1; }
+  for opt in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$HELP" | sort -u); do
+    grep -qF -- "$opt" <<<"$TEXT" || { echo "FAIL: $command $opt is not in the manual page"; status=1; }
   done
-fi
+done
+RENDER=$("$ZX" render --help 2>/dev/null)
 # The render command's defaults, as its --help gives them ("640x480" is
 # written 640×480 in the page), and the sections a manual page closes with.
 if [ -n "$RENDER" ] && [ "$RENDER" != "$("$ZX" --help)" ]; then

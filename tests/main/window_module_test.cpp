@@ -61,6 +61,37 @@ TEST(WindowModule, AWindowRunLoadsTheModuleAndLinksItWhole) {
   EXPECT_EQ(r.err, kNoDisplay);
 }
 
+// A display that cannot be opened is named, in the one line, and what the
+// drivers tried say for themselves (libwayland's complaint about
+// XDG_RUNTIME_DIR) never reaches standard error.
+TEST(WindowModule, ADisplayThatCannotBeOpenedIsNamed) {
+  const std::string dir = zxtest::makeScratchDir();
+  const std::string hint = "; run with --headless for a run without one\n";
+  const struct {
+    const char* env;
+    std::string err;
+  } cases[] = {
+      {"DISPLAY=:4917", "zorpinex: cannot open display :4917" + hint},
+      {"DISPLAY=:4917 SDL_VIDEODRIVER=x11", "zorpinex: cannot open display :4917" + hint},
+      {"WAYLAND_DISPLAY=zx-absent", "zorpinex: cannot open Wayland display zx-absent" + hint},
+      {"DISPLAY=:4917 WAYLAND_DISPLAY=zx-absent",
+       "zorpinex: cannot open display :4917 nor Wayland display zx-absent" + hint},
+      {"DISPLAY=:4917 WAYLAND_DISPLAY=zx-absent SDL_VIDEODRIVER=wayland",
+       "zorpinex: cannot open Wayland display zx-absent" + hint},
+      {"SDL_VIDEODRIVER=kms", "zorpinex: cannot open a window with SDL_VIDEODRIVER=kms (kms not available)" + hint},
+      // A control character in the name is shown, not obeyed.
+      {"DISPLAY=\"$(printf ':4917\\033[2J')\"", "zorpinex: cannot open display :4917\\x1B[2J" + hint},
+  };
+  // libdbus, which the X and Wayland drivers bring up, keeps memory to the
+  // end on purpose: a sanitizer build is not to count it.
+  const std::string env = "-u XDG_RUNTIME_DIR ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+  for (const auto& c : cases) {
+    const Outcome r = run(dir, ZX_BINARY, "", env + c.env);
+    EXPECT_EQ(r.status, 2) << c.env;
+    EXPECT_EQ(r.err, c.err) << c.env;
+  }
+}
+
 TEST(WindowModule, AnInstalledProgramFindsItInLibZorpinexModules) {
   const std::string dir = zxtest::makeScratchDir();
   ASSERT_TRUE(copy(ZX_BINARY, dir + "/usr/bin/zorpinex"));

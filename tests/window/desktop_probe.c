@@ -4,8 +4,8 @@
      saver-timeout SEC  the screen saver starts after SEC idle seconds (0: never);
                         a running one stops
      saver              the screen saver's state: "on", "off" or "disabled"
-     icon WINDOW FILE   the window's first _NET_WM_ICON image as a PAM file;
-                        prints its size
+     icons WINDOW       the sizes of the window's _NET_WM_ICON images, in order
+     icon WINDOW W FILE the image W pixels wide as a PAM file
    Exit status 0, or 1 with a line on standard error. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -44,7 +44,9 @@ static int saver(Display* d) {
   return 0;
 }
 
-static int icon(Display* d, Window w, const char* file) {
+/* Lists the sizes of the window's icons (file NULL), or writes the one
+   `width` pixels wide. */
+static int icon(Display* d, Window w, unsigned long want, const char* file) {
   Atom type;
   int format;
   unsigned long count, after;
@@ -56,28 +58,42 @@ static int icon(Display* d, Window w, const char* file) {
     return fail("no _NET_WM_ICON");
   /* Format-32 properties come as longs, whatever their size. */
   const unsigned long* v = (const unsigned long*)data;
-  const unsigned long width = v[0], height = v[1];
-  if (width == 0 || height == 0 || width * height > count - 2)
-    return fail("_NET_WM_ICON cut short");
-  FILE* f = fopen(file, "wb");
-  if (!f) return fail("cannot write the icon file");
-  fprintf(f, "P7\nWIDTH %lu\nHEIGHT %lu\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width,
-          height);
-  for (unsigned long i = 0; i < width * height; ++i) {
-    const unsigned long p = v[2 + i]; /* ARGB */
-    const unsigned char px[4] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
-                                 (unsigned char)p, (unsigned char)(p >> 24)};
-    fwrite(px, 1, 4, f);
+  int found = 0;
+  for (unsigned long at = 0; at + 2 <= count;) {
+    const unsigned long width = v[at], height = v[at + 1];
+    if (width == 0 || height == 0 || width * height > count - at - 2) {
+      XFree(data);
+      return fail("_NET_WM_ICON cut short");
+    }
+    if (!file) {
+      printf("%s%lux%lu", at ? " " : "", width, height);
+    } else if (width == want && !found) {
+      FILE* f = fopen(file, "wb");
+      if (!f) return fail("cannot write the icon file");
+      fprintf(f, "P7\nWIDTH %lu\nHEIGHT %lu\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width,
+              height);
+      for (unsigned long i = 0; i < width * height; ++i) {
+        const unsigned long p = v[at + 2 + i]; /* ARGB */
+        const unsigned char px[4] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
+                                     (unsigned char)p, (unsigned char)(p >> 24)};
+        fwrite(px, 1, 4, f);
+      }
+      fclose(f);
+      found = 1;
+    }
+    at += 2 + width * height;
   }
-  fclose(f);
   XFree(data);
-  printf("%lux%lu\n", width, height);
-  return 0;
+  if (!file) {
+    putchar('\n');
+    return 0;
+  }
+  return found ? 0 : fail("no icon of that width");
 }
 
 int main(int argc, char** argv) {
   if (argc < 2)
-    return fail("usage: desktop_probe pointer|saver|saver-timeout SEC|icon WINDOW FILE");
+    return fail("usage: desktop_probe pointer|saver|saver-timeout SEC|icons WINDOW|icon WINDOW W FILE");
   Display* d = XOpenDisplay(NULL);
   if (!d) return fail("cannot open the display");
   int status;
@@ -90,8 +106,10 @@ int main(int argc, char** argv) {
     XForceScreenSaver(d, ScreenSaverReset);
     XSync(d, False);
     status = 0;
-  } else if (strcmp(argv[1], "icon") == 0 && argc == 4) {
-    status = icon(d, (Window)strtoul(argv[2], NULL, 0), argv[3]);
+  } else if (strcmp(argv[1], "icons") == 0 && argc == 3) {
+    status = icon(d, (Window)strtoul(argv[2], NULL, 0), 0, NULL);
+  } else if (strcmp(argv[1], "icon") == 0 && argc == 5) {
+    status = icon(d, (Window)strtoul(argv[2], NULL, 0), strtoul(argv[3], NULL, 10), argv[4]);
   } else {
     status = fail("unknown request");
   }

@@ -125,11 +125,15 @@ echo "sharp at 1080x810: $SHARP"
 awk -v r="$(echo "$SHARP" | awk '{print $NF}')" 'BEGIN { exit !(r <= 3) }' ||
   fail "more than 3 mixed pixels per edge pixel: $SHARP"
 
-# The icon is the picture rendered at build time.
-ICON_SIZE=$("$PROBE" icon "$WIN" "$WORK/icon.pam") || fail "no _NET_WM_ICON"
-[ "$ICON_SIZE" = "64x64" ] || fail "icon of $ICON_SIZE"
-[ "$(compare -metric AE -alpha off "$WORK/icon.pam" "$ICONS/zorpinex-64.png" null: 2>&1)" = 0 ] ||
-  fail "the window's icon is not zorpinex-64.png"
+# The icon is the picture rendered at build time, in every size from the
+# title bar's to the window switcher's, each the package's icon of that size.
+ICON_SIZES=$("$PROBE" icons "$WIN") || fail "no _NET_WM_ICON"
+[ "$ICON_SIZES" = "16x16 24x24 32x32 48x48 64x64 128x128" ] || fail "icons of $ICON_SIZES"
+for size in 16 24 32 48 64 128; do
+  "$PROBE" icon "$WIN" "$size" "$WORK/icon.pam" || fail "no icon of $size"
+  [ "$(compare -metric AE -alpha off "$WORK/icon.pam" "$ICONS/zorpinex-$size.png" null: 2>&1)" = 0 ] ||
+    fail "the window's icon of $size is not zorpinex-$size.png"
+done
 
 # The pointer: there after a motion, gone after 2 s at rest, back on motion.
 pointer_into_window 0
@@ -232,6 +236,24 @@ exact() {
 }
 poll 30 exact || fail "integer scaling is not the title at one to one in black"
 close_program
+# SDL's software renderer draws the same, in a window and fullscreen (where
+# 2 x 2 is the largest 4:3 multiple, centred, and only the bars are painted).
+convert "$WORK/ref/title.png" -scale 200% "$WORK/ref/title-2x.png"
+exact_full() {
+  capture "$WORK/full.png" || return 1
+  convert "$WORK/full.png" -crop 1280x960+320+60 +repage "$WORK/full-crop.png"
+  [ "$(compare -metric AE "$WORK/full-crop.png" "$WORK/ref/title-2x.png" null: 2>&1)" = 0 ] &&
+    [ "$(convert "$WORK/full.png" -fill black -draw 'rectangle 320,60 1599,1019' \
+      -format '%[fx:maxima]' info:)" = 0 ]
+}
+rm -f "$STATE"
+SDL_RENDER_DRIVER=software start_program --scale integer
+poll 30 size_is "1080 810" || fail "software renderer: window size $(geometry)"
+poll 30 exact || fail "software renderer: integer scaling is not the title at one to one in black"
+type_key F11
+poll 30 geometry_is "0 0 1920 1080" || fail "software renderer: F11: $(geometry)"
+poll 30 exact_full || fail "software renderer: fullscreen is not the title at 2 x 2 in black"
+close_program
 
 # --- A remembered size at or above the desktop's (the window was left
 # maximized, or the desktop is smaller now): the whole frame, title bar and
@@ -253,8 +275,8 @@ for size in "1920 1080" "3000 2000"; do
 done
 rm -f "$STATE"
 
-# --- Sound: the device is open only while there is sound, and found again
-# after the sound server went away.
+# --- Sound: the device is open only while there is sound, found again
+# after the sound server went away, and found when it starts later.
 if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; then
   export PULSE_SERVER="unix:$WORK/pulse/native" PULSE_RUNTIME_PATH="$WORK/pulse/run"
   export PULSE_STATE_PATH="$WORK/pulse/state"
@@ -287,6 +309,22 @@ if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; th
     type_text z
     poll 10 playing || fail "sound not back at the next bell"
     poll 10 silent || fail "sound device still open after the bell"
+    [ "$(grep -c . "$WORK/run/err.txt")" = 1 ] || fail "more than one line about the sound"
+    close_program
+    kill "$PULSE_PID"
+    wait "$PULSE_PID" 2>/dev/null
+    PULSE_PID=""
+    # A sound server that starts after the program: said once at the start,
+    # used at the next bell.
+    start_program
+    grep -q "^zorpinex: no sound (.*); trying again at the next tone$" "$WORK/run/err.txt" ||
+      fail "no sound server at the start, and not said"
+    type_text xx
+    poll 30 name_has "80x25 text" || fail "sound: no mode menu"
+    start_pulse || fail "PulseAudio did not start after the program"
+    sleep 2.5  # attempts to open the device are two seconds apart
+    type_text z
+    poll 10 playing || fail "a sound server that started after the program is not used at the next bell"
     [ "$(grep -c . "$WORK/run/err.txt")" = 1 ] || fail "more than one line about the sound"
     close_program
     kill "$PULSE_PID"

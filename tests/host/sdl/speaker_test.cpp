@@ -149,6 +149,45 @@ TEST_F(DiskAudio, LostDeviceIsSaidOnceAndTriedAgain) {
   EXPECT_NE(text.find("zorpinex: no sound ("), std::string::npos) << text;
 }
 
+// No sound at the start, neither a device nor a driver: the first tones are
+// silent and unsaid (the caller says the reason once), and sound that
+// appears later is used at the first tone after the wait between attempts.
+// The driver is chosen again at each attempt: one that could not start then
+// is not kept.
+TEST_F(DiskAudio, SoundThatAppearsLaterIsUsedAtTheNextTone) {
+  const struct {
+    const char* name;
+    const char* driver;  // SDL_AUDIODRIVER at the start
+    std::string file;    // SDL_DISKAUDIOFILE at the start
+  } cases[] = {
+      {"no device", "disk", std::string(dir_) + "/missing/out.raw"},
+      {"no driver", "zx-none", file_},
+  };
+  for (const auto& c : cases) {
+    std::remove(file_.c_str());
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    useFile(c.file);
+    host::SpeakerAudio audio;
+    audio.setMessages(messages_);
+    EXPECT_NE(audio.open(), "") << c.name;
+    EXPECT_FALSE(audio.isOpen()) << c.name;
+    audio.tone(440, 100);
+    EXPECT_FALSE(audio.isOpen()) << c.name;
+    audio.tone(0, 200);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    useFile(file_);
+    audio.beep(300);
+    EXPECT_FALSE(audio.isOpen()) << c.name << ": asked again too soon";
+    audio.tone(440, host::SpeakerAudio::kRetryMs);
+    ASSERT_TRUE(audio.isOpen()) << c.name;
+    pause(100);
+    audio.close();
+    const Tone t = analyse(readSamples(file_));
+    EXPECT_TRUE(t.audible) << c.name;
+  }
+  EXPECT_EQ(readAll(messages_), "");
+}
+
 TEST_F(DiskAudio, MutedOpensNoDevice) {
   host::SpeakerAudio audio;
   EXPECT_EQ(audio.open(0), "");
