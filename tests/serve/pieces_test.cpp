@@ -5,6 +5,7 @@
 
 #include "cli/serve/tilecache.h"
 #include "cli/serve/tilerequest.h"
+#include "params/query.h"
 
 namespace {
 
@@ -40,9 +41,13 @@ TEST(TileCacheTest, TheLeastRecentlyUsedGoFirstOncePastTheBytes) {
 
 TEST(TileRequestTest, AddressesAndQueriesAreReadStrictly) {
   std::string out;
-  EXPECT_TRUE(percentdecoded("a%2Eb%2f%41", out));
+  EXPECT_TRUE(zx::unescaped("a%2Eb%2f%41", out, true));
   EXPECT_EQ(out, "a.b/A");
-  for (const char* bad : {"%", "a%", "a%4", "%g1", "%%41"}) EXPECT_FALSE(percentdecoded(bad, out)) << bad;
+  // A link someone typed keeps a % that escapes nothing; a request is refused.
+  for (const char* bad : {"%", "a%", "a%4", "%g1", "%%41", "%-1"}) {
+    EXPECT_FALSE(zx::unescaped(bad, out, true)) << bad;
+    EXPECT_EQ(zx::unescaped(bad), std::string(bad) == "%%41" ? "%A" : bad) << bad;
+  }
 
   TileRequest r;
   EXPECT_EQ(readtilerequest("/tile/atlas/3/2/1.png?hmin=0.1&&pmax=0.9", r), "");
