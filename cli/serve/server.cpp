@@ -2,6 +2,7 @@
 #include "cli/serve/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +21,7 @@
 
 #include "cli/failure.h"
 #include "cli/serve/connection.h"
+#include "cli/serve/deadline.h"
 #include "cli/serve/poster.h"
 #include "cli/serve/staticfiles.h"
 #include "cli/serve/tilecache.h"
@@ -38,6 +40,11 @@ thread_local bool t_overflow = false;
 constexpr int kOverflowThreads = 8;
 // Headers past these are no browser's.
 constexpr size_t kMaxHeaders = 100, kMaxHeaderBytes = 32 << 10;
+// A request's line and headers come within this of the connection or of
+// the last answer on it, as a browser's do at once.
+constexpr std::chrono::seconds kRequestDeadline{5};
+// Connections the system holds for the server to accept.
+constexpr int kListenBacklog = 1024;
 // Posters made at once; each takes every core, and a large one seconds.
 constexpr int kMaxPosters = 2;
 
@@ -183,6 +190,8 @@ struct TileServer::Impl {
   std::mutex counting;
   int waiting = 0;
   int posters = 0;  // being made
+  RequestDeadline deadline{kRequestDeadline};
+  int listening = -1;  // the listening socket
   ServeCounts counts;
 
   explicit Impl(const ServeSettings& s) : settings(s), cache(s.cachebytes) {}
@@ -334,9 +343,10 @@ struct TileServer::Impl {
     http.new_task_queue = [s] { return new ConnectionPool(s.connections, s.backlog); };
     // The address may be taken again at once after a stop, but never shared
     // with another server running (the library's default would share it).
-    http.set_socket_options([](socket_t sock) {
+    http.set_socket_options([this](socket_t sock) {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listening = sock;
     });
     // Headers and body go in separate writes: without this the body waits
     // for the client's delayed acknowledgement, some 40 ms a tile.
@@ -346,7 +356,11 @@ struct TileServer::Impl {
     http.set_read_timeout(3, 0);
     http.set_write_timeout(5, 0);
     http.set_payload_max_length(4096);
+    http.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      deadline.answered(req.remote_addr, req.remote_port);
+    });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      deadline.answering(req.remote_addr, req.remote_port);
       size_t bytes = 0;
       for (const auto& [key, value] : req.headers) bytes += key.size() + value.size() + 4;
       if (req.headers.size() > kMaxHeaders || bytes > kMaxHeaderBytes) {
@@ -408,7 +422,15 @@ std::string TileServer::bind() {
 
 int TileServer::port() const { return impl_->port; }
 
-bool TileServer::run() { return impl_->http.listen_after_bind() || impl_->stopping; }
+bool TileServer::run() {
+  // The library listens with room for a handful of connections; a burst of
+  // them would wait for the client's retry, a second or more.
+  if (impl_->listening >= 0) ::listen(impl_->listening, kListenBacklog);
+  impl_->deadline.start(impl_->port);
+  const bool ok = impl_->http.listen_after_bind() || impl_->stopping;
+  impl_->deadline.stop();
+  return ok;
+}
 
 void TileServer::stop() {
   impl_->stopping = true;
