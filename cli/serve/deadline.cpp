@@ -3,6 +3,8 @@
 
 #include <sys/socket.h>
 
+#include <string_view>
+
 #include "cli/serve/connection.h"
 
 namespace zx::serve {
@@ -11,6 +13,14 @@ namespace {
 
 // How often the connections are looked at: a deadline is kept to within it.
 constexpr std::chrono::milliseconds kLook{250};
+
+// Whether what waits to be read on fd ends a request's headers: its client
+// has sent it all, and it only waits for a thread to read it.
+bool sentwhole(int fd) {
+  char buf[16384];
+  const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 && std::string_view(buf, size_t(n)).find("\r\n\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -56,7 +66,17 @@ void RequestDeadline::watch(int localport) {
       Seen& s = it->second;
       if (fresh) s.since = now;
       s.present = true;
-      if (s.answering || now - s.since < limit_) continue;
+      // A thread may have just read a waiting request, and not yet begun
+      // to answer it: a connection is let go at the second look that finds
+      // it late.
+      if (s.answering || now - s.since < limit_ || sentwhole(p.fd)) {
+        s.late = false;
+        continue;
+      }
+      if (!s.late) {
+        s.late = true;
+        continue;
+      }
       // The reads of the thread that waits for its request fail at once,
       // and it closes the connection; the descriptor stays its own.
       ::shutdown(p.fd, SHUT_RDWR);

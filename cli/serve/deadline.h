@@ -36,6 +36,7 @@ class RequestDeadline {
     std::chrono::steady_clock::time_point since;
     bool answering = false;
     bool present = true;  // seen in the last look
+    bool late = false;    // found late by the last look
   };
   void watch(int localport);
 
