@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +205,12 @@ int servemain(int argc, char** argv, bool explore) {
   sigaddset(&stopsignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopsignals, nullptr);
 
+  // A connection is a descriptor: as many as the system lets this process
+  // have, not the thousand or so a shell starts it with.
+  if (rlimit files; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   TileServer server(o.settings);
   if (std::string err = server.bind(); !err.empty()) {
     say(err);

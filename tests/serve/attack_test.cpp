@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -29,6 +31,13 @@ int statusof(const std::string& data) {
 }
 
 TEST(ServeAttackTest, AThousandConnectionsAtOnceAreEachAnswered) {
+  // This side needs a descriptor a connection too.
+  rlimit files;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_cur < 1100) {
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   ServerProcess s({});
   ASSERT_GT(s.port(), 0) << s.err();
   ASSERT_EQ(get(s.port(), kTile).status, 200);  // in the cache from now on
