@@ -22,6 +22,7 @@
 #include "cli/outfile.h"
 #include "cli/paths.h"
 #include "cli/quote.h"
+#include "cli/picturepng.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
 #include "cli/scratch.h"
@@ -69,13 +70,6 @@ AtlasParameters gather(AtlasOptions& o) {
     badinput("--overlay with --show period takes --max-period up to " + std::to_string(kOverlayMaxPeriod) +
              " (the overlay's colours are the top three)");
   return p;
-}
-
-TextChunks textof(const AtlasParameters& p) {
-  TextChunks t;
-  for (const auto& n : atlasnames()) t.emplace_back(n, atlasvalue(p, n));
-  t.emplace_back("Software", "zorpinex");
-  return t;
 }
 
 // A file written to nameless scratch space beside its name while the atlas
@@ -128,6 +122,8 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   const render::RowRange range = bandrange(o.shard, o.shards, p.height);
   const int rows = range.count;
   const Colours colours = atlaspalette(p.show, p.maxperiod, p.overlay);
+  // The picture is deflated on the cells' threads, while they wait for rows.
+  const int threads = threadcount(o.threads);
 
   std::unique_ptr<OutFile> picturefile;
   std::unique_ptr<LaterFile> figurefile;
@@ -136,8 +132,8 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
   std::unique_ptr<Overlay> overlay;
   if (!out.picture.empty()) {
     picturefile = std::make_unique<OutFile>(out.picture, o.force);
-    const TextChunks text = o.shardgiven ? bandchunks(textof(p), o.shard, o.shards) : textof(p);
-    picture = std::make_unique<PngWriter>(picturefile->stream(), out.picture, p.width, rows, colours, text);
+    const TextChunks text = o.shardgiven ? bandchunks(atlaschunks(p), o.shard, o.shards) : atlaschunks(p);
+    picture = std::make_unique<PngWriter>(picturefile->stream(), out.picture, p.width, rows, colours, text, threads);
     if (p.overlay) overlay = std::make_unique<Overlay>(desc);
   }
   if (!out.figure.empty()) {
@@ -153,7 +149,7 @@ void compute(const AtlasParameters& p, const Outputs& out, const AtlasOptions& o
     fs.title = std::string("zorpinex atlas: ") + atlasshowname(p.show);
     fs.description = atlastext(plain);
     figure = std::make_unique<Figure>(figurefile->stream(), out.figure, fs);
-    raster = std::make_unique<PngWriter>(figure->raster(), out.figure, p.width, rows, fs.colours, textof(plain));
+    raster = std::make_unique<PngWriter>(figure->raster(), out.figure, p.width, rows, fs.colours, atlaschunks(plain), threads);
   }
 
   std::unique_ptr<AtlasData> data;

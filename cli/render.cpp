@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "cli/outfile.h"
 #include "cli/paths.h"
+#include "cli/picturepng.h"
 #include "cli/pngfile.h"
 #include "cli/progress.h"
 #include "cli/textfile.h"
@@ -105,17 +106,10 @@ void reportcorrections(const Parameters& base, const Sweep& sweep, const std::ve
   }
 }
 
-TextChunks textof(const Parameters& p) {
-  TextChunks t;
-  for (const auto& n : parameternames()) t.emplace_back(n, valuetext(p, n));
-  t.emplace_back("Software", "zorpinex");
-  return t;
-}
-
 // The picture, or (shards > 0) band shard of shards of its rows.
 void writepng(const std::string& name, const Parameters& fp, bool force, bool keeptaken,
               const render::RenderSettings& bands, Progress& progress, int shard, int shards) {
-  TextChunks text = textof(fp);
+  TextChunks text = picturechunks(fp);
   render::RowRange range;
   int rows = fp.height;
   if (shards > 0) {

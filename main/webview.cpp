@@ -1,33 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "main/webview.h"
 
-#include <charconv>
-
 #include "cli/colours.h"
 #include "display/cycling.h"
 #include "display/palettetable.h"
 #include "params/codec.h"
+#include "params/query.h"
 #include "zorpinex/engine.h"
 
 namespace host::web {
 
 namespace {
-
-// %xx in a link's item; everything else is taken as it stands.
-std::string unescape(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    int v = 0;
-    if (s[i] == '%' && i + 2 < s.size() &&
-        std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr == s.data() + i + 3) {
-      out += char(v);
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // What a value may need escaped in a link: the item's own separators, and
 // + and blanks, which some readers of links take for each other.
@@ -91,16 +74,11 @@ std::string parseView(std::string_view query, zx::Parameters& out, std::vector<s
   notes.clear();
   zx::Parameters p = zx::defaultparameters();
   zx::ParameterReader reader(p, zx::ParameterReader::Repeats::lastcounts);
-  while (!query.empty()) {
-    const size_t amp = query.find('&');
-    const std::string_view item = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    if (item.empty()) continue;
-    const size_t eq = item.find('=');
-    const std::string name = unescape(item.substr(0, eq));
-    const std::string value = eq == std::string_view::npos ? "" : unescape(item.substr(eq + 1));
-    if (std::string err = reader.read(name, value); !err.empty()) return readable(readable(err, value), name);
-  }
+  const std::string bad = zx::eachqueryitem(query, [&](const std::string& name, const std::string& value) {
+    const std::string err = reader.read(name, value);
+    return err.empty() ? err : readable(readable(err, value), name);
+  });
+  if (!bad.empty()) return bad;
   if (p.width > kMaxSide || p.height > kMaxSide)
     return "size " + zx::valuetext(p, "size") + " is over the page's limit of " + std::to_string(kMaxSide);
   out = zx::corrected(p, &notes);

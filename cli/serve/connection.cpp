@@ -50,6 +50,25 @@ int connectionsocket(int localport, const std::string& remoteaddr, int remotepor
   return found;
 }
 
+std::vector<Peer> connectionsockets(int localport) {
+  std::vector<Peer> found;
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return found;
+  while (dirent* e = readdir(d)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd == dirfd(d)) continue;
+    sockaddr_storage peer{}, local{};
+    socklen_t n = sizeof local;
+    if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &n) != 0 || portof(local) != localport) continue;
+    n = sizeof peer;
+    if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &n) != 0) continue;
+    found.push_back({int(fd), addressof(peer), portof(peer)});
+  }
+  closedir(d);
+  return found;
+}
+
 bool stillconnected(int fd) {
   pollfd p{fd, short(POLLIN | POLLRDHUP), 0};
   if (poll(&p, 1, 0) < 0) return true;

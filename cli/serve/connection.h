@@ -5,6 +5,7 @@
 // request's local port and its remote address and port.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zx::serve {
 
@@ -13,6 +14,14 @@ namespace zx::serve {
 // or kUnknown when the process's descriptors cannot be listed.
 constexpr int kGone = -1, kUnknown = -2;
 int connectionsocket(int localport, const std::string& remoteaddr, int remoteport);
+
+// The connections accepted on localport, each by its descriptor and peer.
+struct Peer {
+  int fd;
+  std::string address;
+  int port;
+};
+std::vector<Peer> connectionsockets(int localport);
 
 // False once the peer has closed or reset the connection. A request sent
 // after this one (pipelining) is still a client waiting.

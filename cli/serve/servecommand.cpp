@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,14 +33,25 @@ const char kServeHelp[] =
     "core, and the web page's files. Once listening it prints its address on\n"
     "standard output; SIGINT (Ctrl-C) or SIGTERM stops it.\n"
     "\n"
-    "  GET /tile/phase/Z/X/Y.png?NAME=VALUE&...\n"
+    "  GET /tile/PLANE/Z/X/Y.png?NAME=VALUE&...\n"
     "                     a 256 x 256 tile of the view cut into 2^Z x 2^Z tiles,\n"
-    "                     Y from the top: the picture `zorpinex render` draws of\n"
-    "                     its rectangle; NAME is any of the render command's but\n"
-    "                     size and mode, the root rectangle xcorner, xside,\n"
-    "                     ycorner, yside\n"
-    "  GET /tile/atlas/Z/X/Y.png?hmin=..&hmax=..&pmin=..&pmax=..\n"
-    "                     a tile of the atlas, each cell coloured by its zone\n"
+    "                     Y from the top. The query is the explorer's address\n"
+    "                     (after #explore?): both planes' names, the tile's own\n"
+    "                     making it, the other's checked; a name given again\n"
+    "                     counts the last time. PLANE phase: the picture\n"
+    "                     `zorpinex render` draws of its rectangle, from the\n"
+    "                     render command's names but size and mode, the root\n"
+    "                     rectangle xcorner, xside, ycorner, yside. PLANE atlas:\n"
+    "                     the picture `zorpinex atlas` draws of its region, from\n"
+    "                     the atlas command's names but size and overlay, the\n"
+    "                     root region hmin, hmax, pmin, pmax (each -4 to 4)\n"
+    "  GET /png/phase.png?NAME=VALUE&...&size=WxH\n"
+    "  GET /png/atlas.png?NAME=VALUE&...&size=WxH\n"
+    "                     the file `zorpinex render` or `zorpinex atlas` writes\n"
+    "                     (-o FILE.png) for the address's names, up to 4096 x\n"
+    "                     4096 (default: the command's size); two at once, then\n"
+    "                     503\n"
+    "  GET /serve.json    {\"engine\":\"native\",\"threads\":N,\"tile\":256}\n"
     "  GET /, /explore    the page's files from --root\n"
     "  GET /status        tiles computed, dropped and refused, as JSON\n"
     "\n";
@@ -57,6 +69,8 @@ const char kOptionsHelp[] =
     "                     (default 64)\n"
     "  --help             this text\n"
     "\n"
+    "Bad requests are answered 4xx with the reason in one line; a request must\n"
+    "arrive whole within 5 s of the connection or of the last answer on it.\n"
     "Exit status: 0 stopped by a signal, 1 could not listen, 2 bad input.\n";
 
 const char kExploreHelp[] =
@@ -191,6 +205,12 @@ int servemain(int argc, char** argv, bool explore) {
   sigaddset(&stopsignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopsignals, nullptr);
 
+  // A connection is a descriptor: as many as the system lets this process
+  // have, not the thousand or so a shell starts it with.
+  if (rlimit files; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   TileServer server(o.settings);
   if (std::string err = server.bind(); !err.empty()) {
     say(err);

@@ -2,6 +2,7 @@
 #include "cli/serve/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +21,8 @@
 
 #include "cli/failure.h"
 #include "cli/serve/connection.h"
+#include "cli/serve/deadline.h"
+#include "cli/serve/poster.h"
 #include "cli/serve/staticfiles.h"
 #include "cli/serve/tilecache.h"
 #include "cli/serve/tilerequest.h"
@@ -37,6 +40,13 @@ thread_local bool t_overflow = false;
 constexpr int kOverflowThreads = 8;
 // Headers past these are no browser's.
 constexpr size_t kMaxHeaders = 100, kMaxHeaderBytes = 32 << 10;
+// A request's line and headers come within this of the connection or of
+// the last answer on it, as a browser's do at once.
+constexpr std::chrono::seconds kRequestDeadline{5};
+// Connections the system holds for the server to accept.
+constexpr int kListenBacklog = 1024;
+// Posters made at once; each takes every core, and a large one seconds.
+constexpr int kMaxPosters = 2;
 
 // The connections: a fixed number served at once, a bounded number waiting
 // for them, and any beyond those answered 503 by a thread of their own.
@@ -138,6 +148,38 @@ std::string whatstatus(int status) {
 
 }  // namespace
 
+// Whether the client of a request is still there while its picture is
+// computed: the engine is told to stop once it has gone.
+struct ClientWatch {
+  ClientWatch(const httplib::Request& req, const std::atomic<bool>& stopping)
+      : fd(connectionsocket(req.local_port, req.remote_addr, req.remote_port)), stopping_(stopping) {}
+
+  // Without the descriptors to look at, every client counts as waiting.
+  bool watched() const { return fd != kUnknown; }
+  bool goneatonce() const { return fd == kGone || (watched() && !stillconnected(fd)); }
+
+  render::RenderSettings settings(int threads) {
+    render::RenderSettings rs;
+    rs.threads = cli::threadcount(threads);
+    rs.stop = [this] {
+      if (stopping_) return true;
+      const auto now = std::chrono::steady_clock::now();
+      if (!watched() || now - last < std::chrono::milliseconds(5)) return false;
+      last = now;
+      gone = !stillconnected(fd);
+      return gone;
+    };
+    return rs;
+  }
+
+  const int fd;
+  bool gone = false;
+
+ private:
+  const std::atomic<bool>& stopping_;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
 struct TileServer::Impl {
   ServeSettings settings;
   httplib::Server http;
@@ -147,6 +189,9 @@ struct TileServer::Impl {
   std::mutex engine;  // one tile at a time, on every core
   std::mutex counting;
   int waiting = 0;
+  int posters = 0;  // being made
+  RequestDeadline deadline{kRequestDeadline};
+  int listening = -1;  // the listening socket
   ServeCounts counts;
 
   explicit Impl(const ServeSettings& s) : settings(s), cache(s.cachebytes) {}
@@ -189,25 +234,13 @@ struct TileServer::Impl {
     if (auto png = cache.find(key)) return sendpng(res, png);
     // Nobody waits for a tile whose client has gone: it is not computed,
     // and one that goes while it is computed stops it.
-    const int fd = connectionsocket(req.local_port, req.remote_addr, req.remote_port);
-    // Without the descriptors to look at, every client counts as waiting.
-    const bool watched = fd != kUnknown;
-    if (stopping || fd == kGone || (watched && !stillconnected(fd))) {
+    ClientWatch watch(req, stopping);
+    if (stopping || watch.goneatonce()) {
       count(&ServeCounts::dropped);
       return text(res, 503, "the client has gone");
     }
-    render::RenderSettings rs;
-    rs.threads = cli::threadcount(settings.threads);
-    auto last = std::chrono::steady_clock::now();
-    bool gone = false;
-    rs.stop = [&] {
-      if (stopping) return true;
-      const auto now = std::chrono::steady_clock::now();
-      if (!watched || now - last < std::chrono::milliseconds(5)) return false;
-      last = now;
-      gone = !stillconnected(fd);
-      return gone;
-    };
+    render::RenderSettings rs = watch.settings(settings.threads);
+    bool& gone = watch.gone;
     MemoryFile mem;
     if (!mem.stream()) return text(res, 500, "out of memory");
     render::Status s;
@@ -225,6 +258,58 @@ struct TileServer::Impl {
     count(&ServeCounts::computed);
     cache.put(key, png);
     sendpng(res, png);
+  }
+
+  // A poster: the commands' PNG of the address's rectangle, a few at once.
+  void poster(const httplib::Request& req, httplib::Response& res) {
+    tiles::View view;
+    bool notfound = false;
+    if (std::string err = readposter(req.target, view, notfound); !err.empty())
+      return text(res, notfound ? 404 : 400, err);
+    {
+      std::lock_guard<std::mutex> lock(counting);
+      if (posters >= kMaxPosters) {
+        ++counts.refused;
+        res.set_header("Retry-After", "1");
+        return text(res, 503, "too many posters being made; try again");
+      }
+      ++posters;
+    }
+    struct Done {
+      Impl& impl;
+      ~Done() {
+        std::lock_guard<std::mutex> lock(impl.counting);
+        --impl.posters;
+      }
+    } done{*this};
+    ClientWatch watch(req, stopping);
+    if (stopping || watch.goneatonce()) return text(res, 503, "the client has gone");
+    MemoryFile mem;
+    if (!mem.stream()) return text(res, 500, "out of memory");
+    render::Status s;
+    try {
+      s = writeposter(mem.stream(), view, watch.settings(settings.threads));
+    } catch (const cli::Failure& f) {
+      return text(res, 500, f.message);
+    }
+    if (s == render::Status::stopped)
+      return text(res, 503, watch.gone ? "the client has gone" : "the server is stopping");
+    if (s != render::Status::done) return text(res, 500, std::string("cannot make the poster: ") + render::describe(s));
+    res.status = 200;
+    res.set_header("Cache-Control", "public, max-age=86400");
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Cross-Origin-Resource-Policy", "cross-origin");
+    res.set_content(mem.take(), "image/png");
+  }
+
+  // What the page asks to know it has the server's engine: a static host
+  // of the page has no such file.
+  void about(httplib::Response& res) {
+    res.set_header("Cache-Control", "no-cache");
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_content("{\"engine\":\"native\",\"threads\":" + std::to_string(cli::threadcount(settings.threads)) +
+                        ",\"tile\":" + std::to_string(tiles::kTileSide) + "}\n",
+                    "application/json");
   }
 
   void status(httplib::Response& res) {
@@ -258,9 +343,10 @@ struct TileServer::Impl {
     http.new_task_queue = [s] { return new ConnectionPool(s.connections, s.backlog); };
     // The address may be taken again at once after a stop, but never shared
     // with another server running (the library's default would share it).
-    http.set_socket_options([](socket_t sock) {
+    http.set_socket_options([this](socket_t sock) {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listening = sock;
     });
     // Headers and body go in separate writes: without this the body waits
     // for the client's delayed acknowledgement, some 40 ms a tile.
@@ -270,7 +356,11 @@ struct TileServer::Impl {
     http.set_read_timeout(3, 0);
     http.set_write_timeout(5, 0);
     http.set_payload_max_length(4096);
+    http.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      deadline.answered(req.remote_addr, req.remote_port);
+    });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      deadline.answering(req.remote_addr, req.remote_port);
       size_t bytes = 0;
       for (const auto& [key, value] : req.headers) bytes += key.size() + value.size() + 4;
       if (req.headers.size() > kMaxHeaders || bytes > kMaxHeaderBytes) {
@@ -287,6 +377,8 @@ struct TileServer::Impl {
     });
     http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       if (istilepath(req.target)) return tile(req, res);
+      if (isposterpath(req.target)) return poster(req, res);
+      if (req.path == "/serve.json") return about(res);
       if (req.path == "/status") return status(res);
       file(req, res);
     });
@@ -330,7 +422,15 @@ std::string TileServer::bind() {
 
 int TileServer::port() const { return impl_->port; }
 
-bool TileServer::run() { return impl_->http.listen_after_bind() || impl_->stopping; }
+bool TileServer::run() {
+  // The library listens with room for a handful of connections; a burst of
+  // them would wait for the client's retry, a second or more.
+  if (impl_->listening >= 0) ::listen(impl_->listening, kListenBacklog);
+  impl_->deadline.start(impl_->port);
+  const bool ok = impl_->http.listen_after_bind() || impl_->stopping;
+  impl_->deadline.stop();
+  return ok;
+}
 
 void TileServer::stop() {
   impl_->stopping = true;

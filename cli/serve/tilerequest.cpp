@@ -8,16 +8,6 @@ namespace zx::serve {
 namespace {
 
 constexpr std::string_view kPrefix = "/tile/";
-// More items than a view has names is never a view.
-constexpr int kMaxItems = 64;
-
-int hexdigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path up to the next '/', or to the end, taken off it.
 std::string_view nextname(std::string_view& path) {
   const auto slash = path.find('/');
@@ -41,22 +31,6 @@ bool number(std::string_view s, long long& v) {
 
 bool istilepath(std::string_view target) { return target.substr(0, kPrefix.size()) == kPrefix; }
 
-bool percentdecoded(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return false;
-    const int hi = hexdigit(text[i + 1]), lo = hexdigit(text[i + 2]);
-    if (hi < 0 || lo < 0) return false;
-    out += char(hi * 16 + lo);
-    i += 2;
-  }
-  return true;
-}
-
 std::string readtilerequest(std::string_view target, TileRequest& r) {
   const auto q = target.find('?');
   std::string_view path = target.substr(0, q), query = q == std::string_view::npos ? "" : target.substr(q + 1);
@@ -73,22 +47,7 @@ std::string readtilerequest(std::string_view target, TileRequest& r) {
   if (zv > tiles::kMaxZoom) return "zoom " + std::string(z) + " is not from 0 to " + std::to_string(tiles::kMaxZoom);
   r.index = {int(zv), xv, yv};
 
-  tiles::ViewReader reader(r.view);
-  int items = 0;
-  while (!query.empty()) {
-    const auto amp = query.find('&');
-    const std::string_view item = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (item.empty()) continue;
-    if (++items > kMaxItems) return "more than " + std::to_string(kMaxItems) + " items in the query";
-    const auto eq = item.find('=');
-    if (eq == std::string_view::npos) return "'" + std::string(item.substr(0, 40)) + "' is not NAME=VALUE";
-    std::string name, value;
-    if (!percentdecoded(item.substr(0, eq), name) || !percentdecoded(item.substr(eq + 1), value))
-      return "a % in the query that is not followed by two hex digits";
-    if (std::string err = reader.read(name, value); !err.empty()) return err;
-  }
-  return reader.finish();
+  return tiles::readviewquery(query, r.view, tiles::ViewReader::Source::tile);
 }
 
 std::string tilekey(const TileRequest& r) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A tile's address as the server takes it: /tile/PLANE/Z/X/Y.png with the
-// view's items in the query, ?NAME=VALUE&... (the render command's names,
-// or the atlas's region), percent escapes decoded strictly.
+// explorer's address in the query, ?NAME=VALUE&... (both planes' names,
+// the tile's own plane's making it), percent escapes decoded strictly.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,12 +24,9 @@ bool istilepath(std::string_view target);
 // query"); checktile is left to the caller.
 std::string readtilerequest(std::string_view target, TileRequest& r);
 
-// "%41" to "A"; false for a % not followed by two hex digits.
-bool percentdecoded(std::string_view text, std::string& out);
-
-// What identifies a tile's picture: the plane, the index and the view's
-// items as corrected, so that two spellings of one view share a cache
-// entry.
+// What identifies a tile's picture: the plane, the index and the names of
+// its plane as corrected, so that two spellings of one view, or two views
+// that differ only in the other plane, share a cache entry.
 std::string tilekey(const TileRequest& r);
 
 }  // namespace zx::serve

@@ -1,31 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "cli/tiles/tile.h"
 
-#include <vector>
-
-#include "cli/pngfile.h"
-#include "cli/atlascolours.h"
-#include "display/cycling.h"
+#include "cli/picturepng.h"
+#include "params/decimal.h"
 
 namespace zx::tiles {
 
 namespace {
 
-// As the render command labels its pictures.
-cli::TextChunks phasetext(const Parameters& p) {
-  cli::TextChunks t;
-  for (const auto& n : parameternames()) t.emplace_back(n, valuetext(p, n));
+// The plane and the region, then what else makes the tile, as its view
+// lists it.
+cli::TextChunks atlastext(const View& v, const cli::AtlasParameters& a) {
+  cli::TextChunks t = {{"plane", "atlas"}};
+  View tile = v;
+  tile.atlas = a;
+  for (auto& item : viewitems(tile)) t.push_back(std::move(item));
   t.emplace_back("Software", "zorpinex");
   return t;
-}
-
-cli::TextChunks atlastext(const atlas::AtlasDescription& a) {
-  return {{"plane", "atlas"},
-          {"hmin", shortest(a.hmin)},
-          {"hmax", shortest(a.hmax)},
-          {"pmin", shortest(a.pmin)},
-          {"pmax", shortest(a.pmax)},
-          {"Software", "zorpinex"}};
 }
 
 }  // namespace
@@ -55,16 +46,16 @@ Parameters tileparameters(const View& v, const TileIndex& t) {
   return p;
 }
 
-atlas::AtlasDescription tileatlas(const View& v, const TileIndex& t) {
+cli::AtlasParameters tileatlas(const View& v, const TileIndex& t) {
   const Rect root = rootrect(v);
   const Rect r = tilerect(root, t);
-  atlas::AtlasDescription a;
+  cli::AtlasParameters a = v.atlas;
   a.hmin = r.left;
   a.hmax = tileright(root, t);
   a.pmin = r.bottom;
   a.pmax = tiletop(root, t);
   a.width = a.height = kTileSide;
-  a.starts = atlas::defaultstarts();
+  a.overlay = false;
   return a;
 }
 
@@ -72,23 +63,10 @@ render::Status writetile(FILE* f, const std::string& name, const View& v, const 
                          const render::RenderSettings& settings) {
   if (v.plane == Plane::phase) {
     const Parameters p = tileparameters(v, t);
-    cli::PngWriter png(f, name, p.width, p.height, cli::cycledcolours(p.palette, rotationafter(p.cycle)), phasetext(p));
-    const render::Outcome o =
-        render::renderrows(descriptionof(p), settings, [&](const uint8_t* row) { png.row(row); });
-    if (o.status == render::Status::done) png.finish();
-    return o.status;
+    return cli::writepicturepng(f, name, p, cli::picturechunks(p), settings);
   }
-  const atlas::AtlasDescription a = tileatlas(v, t);
-  // The atlas command's colours of its zones.
-  cli::PngWriter png(f, name, a.width, a.height, cli::atlaspalette(cli::AtlasShow::zones, a.maxperiod, false),
-                     atlastext(a));
-  std::vector<uint8_t> zones(size_t(a.width));
-  const render::Outcome o = atlas::renderatlas(a, settings, [&](const atlas::Cell* row) {
-    for (size_t i = 0; i < zones.size(); ++i) zones[i] = cli::atlasindex(cli::AtlasShow::zones, row[i]);
-    png.row(zones.data());
-  });
-  if (o.status == render::Status::done) png.finish();
-  return o.status;
+  const cli::AtlasParameters a = tileatlas(v, t);
+  return cli::writeatlaspng(f, name, a, atlastext(v, a), settings);
 }
 
 }  // namespace zx::tiles

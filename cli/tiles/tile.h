@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // One tile as a PNG: a phase tile is the render command's picture of its
-// rectangle at 256 x 256, text chunks and all; an atlas tile the atlas of
-// its region, a cell a pixel, coloured by zone.
+// rectangle at 256 x 256, text chunks and all; an atlas tile the atlas
+// command's picture of its region at 256 x 256 cells, in the colours of
+// what it shows, without the overlay.
 #pragma once
 #include <cstdio>
 #include <string>
 
 #include "cli/tiles/scheme.h"
 #include "cli/tiles/view.h"
-#include "zorpinex/atlas.h"
+#include "cli/atlasparams.h"
 #include "zorpinex/engine.h"
 
 namespace zx::tiles {
@@ -20,7 +21,7 @@ std::string checktile(const View& v, const TileIndex& t);
 
 // The tile's picture (the tile checked).
 Parameters tileparameters(const View& v, const TileIndex& t);
-atlas::AtlasDescription tileatlas(const View& v, const TileIndex& t);
+cli::AtlasParameters tileatlas(const View& v, const TileIndex& t);
 
 // Writes the checked tile's PNG to f on the engine with settings; name is
 // for messages. Returns the engine's status: anything but done leaves a

@@ -36,7 +36,8 @@ const char kHelp[] =
     "Writes the tiles of a view, zoom 0 to D, as DIR/PLANE/Z/X/Y.png (256 x 256\n"
     "pixels, y counted from the top) and the view as DIR/view.json. At zoom z\n"
     "the view is cut into 2^z x 2^z tiles; a phase tile is the picture\n"
-    "`zorpinex render` draws of its rectangle at 256x256.\n"
+    "`zorpinex render` draws of its rectangle at 256x256, an atlas tile the\n"
+    "picture `zorpinex atlas` draws of its region at 256x256.\n"
     "\n"
     "  --plane P          phase (default) or atlas\n"
     "  --NAME VALUE       the phase plane: the render command's names, but for\n"
@@ -46,6 +47,9 @@ const char kHelp[] =
     "  --hmin, --hmax, --pmin, --pmax V\n"
     "                     the atlas: its region, h across and p up, each -4 to 4\n"
     "                     (default 0 to 1 both)\n"
+    "  --starts, --transient, --measure, --max-period, --show V\n"
+    "                     the atlas's other names, as `zorpinex atlas` takes them\n"
+    "                     (--size and --overlay are not a tile's)\n"
     "  --depth D          the deepest zoom, 0 to 12\n"
     "  -o DIR             the pyramid's folder, made when missing\n"
     "  --shard K/N        only the tiles k with k % N == K, counting the tiles zoom\n"
@@ -132,7 +136,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.help) return "";
-  ViewReader reader(o.view);
+  ViewReader reader(o.view, ViewReader::Source::commandline);
   for (const auto& [name, value] : items)
     if (std::string err = reader.read(name, value); !err.empty()) return "--" + err;
   if (std::string err = reader.finish(); !err.empty()) return err;

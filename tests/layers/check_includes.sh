@@ -18,7 +18,8 @@
 #                and each may include its own folder and the levels below
 #                it, never a folder beside it or above it
 #   cli/         `zorpinex render`: the engine, the plain parameter set and its
-#                text, the palette tables, the cycling rule and text/; never the
+#                text and queries, the palette tables, the cycling rule and
+#                text/; never the
 #                program's state, the virtual PC, screens or back ends
 #   host/web/tiles/  the explorer page's tiles: what cli/ may include, and
 #                its own folder (a page's entry to the commands' pictures)
@@ -54,8 +55,8 @@ allowed() {  # folder of the includer, included path
     text) [ "$top" = text ] ;;
     host) [ "$top" = host ] || [ "$top" = pc ] || [ "$top" = text ] ;;
     cli) case $inc in
-           cli/* | zorpinex/* | text/* | params/set.h | params/codec.h | params/decimal.h | display/palettetable.h | \
-             display/cycling.h) true ;;
+           cli/* | zorpinex/* | text/* | params/set.h | params/codec.h | params/decimal.h | params/query.h | \
+             display/palettetable.h | display/cycling.h) true ;;
            *) false ;;
          esac ;;
     tiles) case $inc in

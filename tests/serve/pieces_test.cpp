@@ -5,6 +5,8 @@
 
 #include "cli/serve/tilecache.h"
 #include "cli/serve/tilerequest.h"
+#include "cli/tiles/view.h"
+#include "params/query.h"
 
 namespace {
 
@@ -40,9 +42,13 @@ TEST(TileCacheTest, TheLeastRecentlyUsedGoFirstOncePastTheBytes) {
 
 TEST(TileRequestTest, AddressesAndQueriesAreReadStrictly) {
   std::string out;
-  EXPECT_TRUE(percentdecoded("a%2Eb%2f%41", out));
+  EXPECT_TRUE(zx::unescaped("a%2Eb%2f%41", out, true));
   EXPECT_EQ(out, "a.b/A");
-  for (const char* bad : {"%", "a%", "a%4", "%g1", "%%41"}) EXPECT_FALSE(percentdecoded(bad, out)) << bad;
+  // A link someone typed keeps a % that escapes nothing; a request is refused.
+  for (const char* bad : {"%", "a%", "a%4", "%g1", "%%41", "%-1"}) {
+    EXPECT_FALSE(zx::unescaped(bad, out, true)) << bad;
+    EXPECT_EQ(zx::unescaped(bad), std::string(bad) == "%%41" ? "%A" : bad) << bad;
+  }
 
   TileRequest r;
   EXPECT_EQ(readtilerequest("/tile/atlas/3/2/1.png?hmin=0.1&&pmax=0.9", r), "");
@@ -77,6 +83,68 @@ TEST(TileRequestTest, AddressesAndQueriesAreReadStrictly) {
   EXPECT_EQ(tilekey(a), tilekey(b));
   ASSERT_EQ(readtilerequest("/tile/phase/2/1/0.png?h=0.5&p=0.25", b), "");
   EXPECT_NE(tilekey(a), tilekey(b));
+}
+
+}  // namespace
+
+namespace {
+
+// One reader, four readings: what each takes of the same items.
+TEST(ViewReaderTest, EachSourceTakesItsNames) {
+  using zx::tiles::Plane;
+  using zx::tiles::View;
+  using Source = zx::tiles::ViewReader::Source;
+  const struct {
+    Source source;
+    Plane plane;
+    std::vector<std::pair<std::string, std::string>> items;
+    std::string err;
+  } cases[] = {
+      {Source::commandline, Plane::phase, {{"h", "0.5"}, {"h", "0.6"}}, "h given twice"},
+      {Source::commandline, Plane::phase, {{"show", "period"}}, "show is for the atlas"},
+      {Source::commandline, Plane::atlas, {{"iterations", "9"}}, "iterations is for the phase plane"},
+      {Source::commandline, Plane::atlas, {{"hmax", "5"}}, "hmax: 5 is not from -4 to 4"},
+      {Source::tile, Plane::phase, {{"h", "0.5"}, {"h", "0.6"}, {"show", "period"}, {"hmax", "5"}}, ""},
+      {Source::tile, Plane::phase, {{"measure", "0"}}, "measure: '0' is not a whole number from 1 to 100000000"},
+      {Source::tile, Plane::atlas, {{"hmax", "5"}}, "hmax: 5 is not from -4 to 4"},
+      {Source::tile, Plane::atlas, {{"size", "9x9"}}, "size: a tile is always 256x256"},
+      {Source::tile, Plane::atlas, {{"overlay", "no"}}, "unknown name 'overlay'"},
+      {Source::tile, Plane::atlas, {{"iterations", "x"}}, "iterations: 'x' is not a number"},
+      {Source::poster, Plane::atlas, {{"hmax", "5"}, {"size", "9x7"}}, ""},
+      {Source::poster, Plane::phase, {{"size", "9x7"}, {"mode", "13h"}}, "give size or mode, not both"},
+      {Source::address, Plane::phase, {{"size", "9x7"}, {"hmin", "2"}}, "hmin 2 is not below hmax 1"},
+  };
+  for (const auto& c : cases) {
+    View v;
+    v.plane = c.plane;
+    zx::tiles::ViewReader reader(v, c.source);
+    std::string err;
+    for (const auto& [name, value] : c.items)
+      if (err.empty()) err = reader.read(name, value);
+    if (err.empty()) err = reader.finish();
+    EXPECT_EQ(err, c.err) << c.items.front().first << " " << int(c.source);
+  }
+  // The poster's size is its own plane's.
+  View atlas;
+  atlas.plane = Plane::atlas;
+  ASSERT_EQ(zx::tiles::readviewquery("size=9x7&hmax=5", atlas, Source::poster), "");
+  EXPECT_EQ(atlas.atlas.width, 9);
+  EXPECT_EQ(atlas.phase.width, 640);
+}
+
+TEST(QueryItemsTest, LinksAreTakenAsTheyStandRequestsStrictly) {
+  auto items = [](std::string_view q, zx::QueryRules rules) {
+    std::string out;
+    const std::string err = zx::eachqueryitem(
+        q, [&](const std::string& n, const std::string& v) { return out += n + "=" + v + ";", std::string(); },
+        rules);
+    return err.empty() ? out : "error: " + err;
+  };
+  EXPECT_EQ(items("&&a=1&b&%63=%&d=%41%2", {}), "a=1;b=;c=%;d=A%2;");
+  EXPECT_EQ(items("a=1&b", {true, 0}), "error: 'b' is not NAME=VALUE");
+  EXPECT_EQ(items("a=%4", {true, 0}), "error: a % in the query that is not followed by two hex digits");
+  EXPECT_EQ(items("a=1&&b=2&c=3", {true, 2}), "error: more than 2 items in the query");
+  EXPECT_EQ(items("a=1&&b=2", {true, 2}), "a=1;b=2;");
 }
 
 }  // namespace

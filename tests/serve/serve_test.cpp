@@ -131,13 +131,18 @@ TEST(ServeTest, HostileRequestsGet4xxAndTheServerGoesOn) {
       {getraw("/tile/phase/1/0/0.png?mode=107h"), 400},
       {getraw("/tile/phase/1/0/0.png?xcorner=nan"), 400},     // bad coordinates
       {getraw("/tile/phase/1/0/0.png?xcorner=1e9x"), 400},
-      {getraw("/tile/phase/1/0/0.png?h=1&h=1"), 400},
+      {getraw("/tile/phase/1/0/0.png?h=1&h=x"), 400},         // a name again is read again
       {getraw("/tile/phase/1/0/0.png?%"), 400},               // a lone %
       {getraw("/tile/phase/1/0/0.png?h=0.5%"), 400},
       {getraw("/tile/phase/1/0/0.png?h=%zz"), 400},
-      {getraw("/tile/phase/1/0/0.png?hmin=0"), 400},
+      // The other plane's names are left alone, but must be good ones.
+      {getraw("/tile/phase/1/0/0.png?hmin=abc"), 400},
+      {getraw("/tile/phase/1/0/0.png?hmin=1&hmax=0.5"), 400},
+      {getraw("/tile/phase/1/0/0.png?show=hue"), 400},
       {getraw("/tile/atlas/1/0/0.png?hmin=1&hmax=0.5"), 400},
-      {getraw("/tile/atlas/1/0/0.png?iterations=5"), 400},
+      {getraw("/tile/atlas/1/0/0.png?iterations=x"), 400},
+      {getraw("/tile/atlas/1/0/0.png?overlay=yes"), 400},     // the posters' alone
+      {getraw("/tile/atlas/1/0/0.png?hmin=-5"), 400},          // past where atlas tiles reach
       {getraw("/tile/phase/1/0/0.png?" + std::string(200, '&') + "h=0.5" + std::string(300, '&') + "p=0.5"), 200},
       {getraw("/" + std::string(20000, 'a')), 414},
       {"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n", 400},

@@ -149,6 +149,13 @@ TEST(TilesCommandTest, BadInputIsOneLineAndWritesNothing) {
       {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--h", "0.5"}, "--h is for the phase plane"},
       {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--hmin", "1"}, "hmin 1 is not below hmax 1"},
       {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--pmax", "9"}, "--pmax: 9 is not from -4 to 4"},
+      // The atlas command's other names, but for what is not a tile's.
+      {{"--depth", "1", "-o", "pyr", "--show", "period"}, "--show is for the atlas"},
+      {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--show", "hue"},
+       "--show: 'hue' is not one of zones, lyapunov, rotation, period, escape, multiplier"},
+      {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--measure", "1", "--measure", "2"}, "--measure given twice"},
+      {{"--plane", "atlas", "--depth", "1", "-o", "pyr", "--overlay", "yes"},
+       "unknown option --overlay (see zorpinex tiles --help)"},
       {{"--plane", "torus", "--depth", "1", "-o", "pyr"}, "--plane: 'torus' is not phase or atlas"},
       {{"--depth", "1", "-o", "pyr", "--shard", "2/2"}, "--shard: '2/2' is not K/N with 0 <= K < N"},
       {{"--depth", "1", "-o", "pyr", "--force", "--skip-existing"}, "give --force or --skip-existing, not both"},

@@ -2,8 +2,9 @@
 // The explorer's address, #explore?NAME=VALUE&...: the render command's
 // names for the phase pane (its rectangle, h and p, the colours) and the
 // atlas command's names for the atlas pane (its region, what it shows, how
-// its cells are judged), read with those commands' own readers so that the
-// page's two command lines make exactly the panes it shows.
+// its cells are judged), read with the view reader the tile server and
+// `zorpinex tiles` read them with, on those commands' own readers, so that
+// the page's two command lines make exactly the panes it shows.
 #include <emscripten/emscripten.h>
 
 #include <string>
@@ -11,9 +12,10 @@
 #include <vector>
 
 #include "cli/atlasparams.h"
+#include "cli/tiles/view.h"
 #include "params/codec.h"
+#include "params/query.h"
 #include "params/set.h"
-#include "host/web/tiles/query.h"
 
 namespace {
 
@@ -27,28 +29,15 @@ std::string json(std::string_view s) {
   return out + "\"";
 }
 
-// The atlas's names on the page: all but its picture's size, which is the
-// phase picture's name too (the atlas's poster keeps its own default size),
-// and the overlay, which the posters draw and the tiles do not.
-bool atlasname(std::string_view name) {
-  return name != "size" && name != "overlay" && zx::cli::isatlasname(name);
-}
-
 std::string readaddress(std::string_view query, std::string& result) {
-  zx::Parameters phase = zx::defaultparameters();
-  zx::cli::AtlasParameters atlas;
-  zx::ParameterReader reader(phase, zx::ParameterReader::Repeats::lastcounts);
-  const std::string bad = tiles::eachitem(query, [&](const std::string& name, const std::string& value) {
-    if (!atlasname(name)) return reader.read(name, value);
-    const std::string err = zx::cli::setatlasvalue(atlas, name, value);
-    return err.empty() ? err : name + ": " + err;
-  });
+  zx::tiles::View view;
+  zx::tiles::ViewReader reader(view, zx::tiles::ViewReader::Source::address);
+  const std::string bad = zx::eachqueryitem(
+      query, [&](const std::string& name, const std::string& value) { return reader.read(name, value); });
   if (!bad.empty()) return bad;
-  if (std::string err = zx::cli::checkatlas(atlas); !err.empty()) {
-    // The atlas command's words name its options; here they are names.
-    for (size_t at; (at = err.find("--")) != std::string::npos;) err.erase(at, 2);
-    return err;
-  }
+  if (std::string err = reader.finish(); !err.empty()) return err;
+  const zx::Parameters& phase = view.phase;
+  const zx::cli::AtlasParameters& atlas = view.atlas;
   std::vector<std::string> notes;
   const zx::Parameters fixed = zx::corrected(phase, &notes);
   result = "{\"phase\":{";
@@ -60,7 +49,7 @@ std::string readaddress(std::string_view query, std::string& result) {
   result += "},\"atlas\":{";
   first = true;
   for (const auto& n : zx::cli::atlasnames()) {
-    if (!atlasname(n)) continue;
+    if (!zx::tiles::isatlasname(n)) continue;
     result += (first ? "" : ",") + json(n) + ":" + json(zx::cli::atlasvalue(atlas, n));
     first = false;
   }

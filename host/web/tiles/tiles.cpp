@@ -18,8 +18,8 @@
 #include "cli/colours.h"
 #include "display/cycling.h"
 #include "display/palettetable.h"
-#include "host/web/tiles/query.h"
 #include "params/codec.h"
+#include "params/query.h"
 #include "params/set.h"
 #include "zorpinex/atlas.h"
 #include "zorpinex/engine.h"
@@ -55,7 +55,7 @@ EMSCRIPTEN_KEEPALIVE int zx_phase_tile(const char* query, double xcorner, double
                                        double yside, int side, uint8_t* out) {
   zx::Parameters p = zx::defaultparameters();
   zx::ParameterReader reader(p, zx::ParameterReader::Repeats::lastcounts);
-  if (!tiles::eachitem(query, [&](const std::string& n, const std::string& v) { return reader.read(n, v); }).empty())
+  if (!zx::eachqueryitem(query, [&](const std::string& n, const std::string& v) { return reader.read(n, v); }).empty())
     return kBadQuery;
   p.xcorner = xcorner;
   p.xside = xside;
@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE int zx_atlas_tile(const char* query, double hmin, double hm
   const auto take = [&](const std::string& n, const std::string& v) {
     return n == "size" || n == "overlay" ? "not the page's" : zx::cli::setatlasvalue(p, n, v);
   };
-  if (!tiles::eachitem(query, take).empty()) return kBadQuery;
+  if (!zx::eachqueryitem(query, take).empty()) return kBadQuery;
   p.hmin = hmin;
   p.hmax = hmax;
   p.pmin = pmin;
