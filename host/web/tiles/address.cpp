@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/atlascolours.h"
 #include "cli/atlasparams.h"
+#include "cli/quote.h"
 #include "params/codec.h"
 #include "params/set.h"
 #include "host/web/tiles/query.h"
@@ -28,11 +30,12 @@ std::string json(std::string_view s) {
 }
 
 // The atlas's names on the page: all but its picture's size, which is the
-// phase picture's name too (the atlas's poster keeps its own default size),
-// and the overlay, which the posters draw and the tiles do not.
-bool atlasname(std::string_view name) {
-  return name != "size" && name != "overlay" && zx::cli::isatlasname(name);
-}
+// phase picture's name too (the atlas's poster keeps its own default size).
+bool atlasname(std::string_view name) { return name != "size" && zx::cli::isatlasname(name); }
+
+// Corrections past these are counted, not listed: the status line stays one
+// line.
+constexpr size_t kMaxNotes = 6;
 
 std::string readaddress(std::string_view query, std::string& result) {
   zx::Parameters phase = zx::defaultparameters();
@@ -43,7 +46,11 @@ std::string readaddress(std::string_view query, std::string& result) {
     const std::string err = zx::cli::setatlasvalue(atlas, name, value);
     return err.empty() ? err : name + ": " + err;
   });
-  if (!bad.empty()) return bad;
+  // A name or value of the address is echoed printable and, when long, cut.
+  if (!bad.empty()) return zx::cli::tidied(bad);
+  if (atlas.overlay && atlas.show == zx::cli::AtlasShow::period && atlas.maxperiod > zx::cli::kOverlayMaxPeriod)
+    return "overlay with show period takes max-period up to " + std::to_string(zx::cli::kOverlayMaxPeriod) +
+           " (the overlay's colours are the top three)";
   if (std::string err = zx::cli::checkatlas(atlas); !err.empty()) {
     // The atlas command's words name its options; here they are names.
     for (size_t at; (at = err.find("--")) != std::string::npos;) err.erase(at, 2);
@@ -51,6 +58,11 @@ std::string readaddress(std::string_view query, std::string& result) {
   }
   std::vector<std::string> notes;
   const zx::Parameters fixed = zx::corrected(phase, &notes);
+  if (notes.size() > kMaxNotes) {
+    const size_t more = notes.size() - (kMaxNotes - 1);
+    notes.resize(kMaxNotes - 1);
+    notes.push_back("and " + std::to_string(more) + " more values corrected");
+  }
   result = "{\"phase\":{";
   bool first = true;
   for (const auto& n : zx::parameternames()) {

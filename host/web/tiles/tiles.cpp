@@ -6,14 +6,17 @@
 // A phase tile is the render command's picture of the tile's rectangle at
 // side x side, index by index in the render command's colours; an atlas
 // tile the atlas command's picture of the tile's region, in the colours of
-// its show, without the overlay.
+// its show, with the overlay when the query asks for it.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/atlascolours.h"
+#include "cli/atlasoverlay.h"
 #include "cli/atlasparams.h"
 #include "cli/colours.h"
 #include "display/cycling.h"
@@ -81,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE int zx_atlas_tile(const char* query, double hmin, double hm
                                        int side, uint8_t* out) {
   zx::cli::AtlasParameters p;
   const auto take = [&](const std::string& n, const std::string& v) {
-    return n == "size" || n == "overlay" ? "not the page's" : zx::cli::setatlasvalue(p, n, v);
+    return n == "size" ? "not the page's" : zx::cli::setatlasvalue(p, n, v);
   };
   if (!tiles::eachitem(query, take).empty()) return kBadQuery;
   p.hmin = hmin;
@@ -92,13 +95,17 @@ EMSCRIPTEN_KEEPALIVE int zx_atlas_tile(const char* query, double hmin, double hm
   if (!zx::cli::checkatlas(p).empty()) return kOutside;
   const zx::atlas::AtlasDescription desc = zx::cli::atlasdescription(p);
   uint8_t rgba[256][4];
-  torgba(zx::cli::atlaspalette(p.show, p.maxperiod, false), rgba);
+  torgba(zx::cli::atlaspalette(p.show, p.maxperiod, p.overlay), rgba);
+  std::unique_ptr<zx::cli::Overlay> overlay;
+  if (p.overlay) overlay = std::make_unique<zx::cli::Overlay>(desc);
+  std::vector<uint8_t> indices(static_cast<size_t>(side));
+  long row = 0;
   uint8_t* at = out;
   const auto done = zx::atlas::renderatlas(desc, onethread(), [&](const zx::atlas::Cell* cells) {
-    for (int i = 0; i < side; ++i, at += 4) {
-      const uint8_t index = zx::cli::atlasindex(p.show, cells[i]);
-      for (int ch = 0; ch < 4; ++ch) at[ch] = rgba[index][ch];
-    }
+    for (int i = 0; i < side; ++i) indices[size_t(i)] = zx::cli::atlasindex(p.show, cells[i]);
+    if (overlay) overlay->draw(row++, indices.data());
+    for (int i = 0; i < side; ++i, at += 4)
+      for (int ch = 0; ch < 4; ++ch) at[ch] = rgba[indices[size_t(i)]][ch];
   });
   return done.status == zx::render::Status::done ? kDone : kFailed;
 }
