@@ -367,10 +367,13 @@ async function withServer() {
   await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
   await settled(page);
   figures.push(`first sharp screen of the default view (tiles from ${nativeBase.what}): ${Date.now() - t0} ms`);
-  const sources = await page.evaluate(() => [...new Set([...document.querySelectorAll('canvas.zx-tile')]
-    .filter((c) => c.dataset.side === '256').map((c) => c.dataset.source))]);
-  check(await page.evaluate(() => window.zxExplore.engine) === 'native' && sources.join() === 'native',
-    `beside ${nativeBase.what} every tile is the server's (${sources.join(', ')})`);
+  // Tiles beyond the server's grid (above the default picture) are the page's.
+  const sources = await page.evaluate(() => [...document.querySelectorAll('canvas.zx-tile')]
+    .filter((c) => c.dataset.side === '256').map((c) => `${c.dataset.source}${c.dataset.server ? '' : ' beyond'}`));
+  const count = (what) => sources.filter((s) => s === what).length;
+  check(await page.evaluate(() => window.zxExplore.engine) === 'native' && count('native') > 0 &&
+    count('native') + count('page beyond') === sources.length,
+  `beside ${nativeBase.what} every tile in its grid is the server's (${count('native')} of ${sources.length})`);
   await tileEqualsNative(page, 'phase', 'true', 'beside the server');
   await tileEqualsNative(page, 'atlas', 'true', 'beside the server');
   await savesEqualCommands(page, 'beside the server', 'native');

@@ -61,6 +61,12 @@ async function answer(url) {
     if (s.error) return [400, 'text/plain', s.error];
     const [plane, z, x, y] = [m[1], +m[2], +m[3], +m[4]];
     const opts = [...options(s[plane], [...rect[plane], 'size']), ...tileOptions(plane, s[plane], z, x, y)];
+    // A tile the render command would correct is none the server draws.
+    if (plane === 'phase') {
+      const items = [];
+      for (let i = 0; i < opts.length; i += 2) items.push(`${opts[i].slice(2)}=${encodeURIComponent(opts[i + 1])}`);
+      if (read(items.join('&')).notes.length) return [400, 'text/plain', 'outside the plane'];
+    }
     return [200, 'image/png', await run(command[plane], [...opts, '--size', '256x256'])];
   }
   if ((m = url.pathname.match(/^\/png\/(phase|atlas)\.png$/))) {

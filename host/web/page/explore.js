@@ -12,15 +12,29 @@
 (async () => {
   const $ = (id) => document.getElementById(id);
   const status = $('status');
-  const say = (text) => { status.textContent = text; };
+  // What the status line says, and whether it is a fault, which the next
+  // good change clears, or a note, which stays until something else is said.
+  const say = (text, kind = '') => {
+    status.textContent = text;
+    status.dataset.kind = kind;
+  };
 
   // What tests read.
   const explore = (window.zxExplore = { ready: false, error: null, pending: 0, moves: 0, follows: 0 });
 
   const fail = (text) => {
     explore.error = text;
-    say(text);
+    say(text, 'error');
   };
+
+  // ?engine=page computes in the page beside a server too, ?workers=N
+  // sizes its pool: for comparing the two. The server is asked while the
+  // engine compiles.
+  const search = new URLSearchParams(location.search);
+  const server = search.get('engine') === 'page' ? Promise.resolve(null)
+    : fetch('serve.json', { cache: 'no-store' }).then((r) => (r.ok ? r.json() : null))
+      .then((j) => (j && j.engine === 'native' && j.tile === zxTiles.kSide ? j : null))
+      .catch(() => null);  // a static host has no server: the page computes
 
   let module;
   let reader;
@@ -39,19 +53,7 @@
   const read = (query) => JSON.parse(reader.ccall('zx_explore_read', 'string', ['string'], [query]));
   const defaults = read('');
 
-  // ?engine=page computes in the page beside a server too, ?workers=N
-  // sizes its pool: for comparing the two.
-  const search = new URLSearchParams(location.search);
-  let native = null;
-  if (search.get('engine') !== 'page') {
-    try {
-      const r = await fetch('serve.json', { cache: 'no-store' });
-      const j = r.ok ? await r.json() : null;
-      if (j && j.engine === 'native' && j.tile === zxTiles.kSide) native = j;
-    } catch {
-      // A static host has no server: the page computes.
-    }
-  }
+  const native = await server;
   explore.engine = native ? 'native' : 'page';
   const wanted = Math.floor(Number(search.get('workers')));
   const workers = wanted >= 1 && wanted <= 64 ? wanted
@@ -73,11 +75,26 @@
   // What the server is asked for a pane's tiles: the whole address with the
   // panes' home rectangles, which its tiles cut as the page's do; null when
   // the page draws the pane itself (the server draws no overlay).
+  // The phase pane's server root is its home grown to twice the side,
+  // reaching one side left and below it (as far as a picture may start
+  // there), so that the server's grid, which has no tiles left of or below
+  // its root, covers what the plane shows: tile (z, x, y) of home is its
+  // (z + 1, x + 2^z, y), with the same edges to the bit. Tiles beyond it
+  // are the page's.
+  const serverRoots = {
+    phase: { xcorner: -6, xside: 12, ycorner: -4.5, yside: 9 },
+    atlas: { hmin: 0, hmax: 1, pmin: 0, pmax: 1 },
+  };
   const serverQuery = (plane, s) => {
     if (!native || (plane === 'atlas' && s.atlas.overlay === 'yes')) return null;
-    const home = (p) => Object.fromEntries(Object.entries(roots[p]).map(([n, v]) => [n, String(v)]));
+    const home = (p) => Object.fromEntries(Object.entries(serverRoots[p]).map(([n, v]) => [n, String(v)]));
     return [...items({ ...s.phase, ...home('phase') }, ['size']),
       ...items({ ...s.atlas, ...home('atlas') }, ['overlay'])].join('&');
+  };
+  const serverTile = (plane, { z, x, y }) => {
+    if (plane === 'atlas') return `${z}/${x}/${y}`;
+    const sx = x + 2 ** z;
+    return sx >= 0 && y >= 0 && sx < 2 ** (z + 1) && y < 2 ** (z + 1) ? `${z + 1}/${sx}/${y}` : null;
   };
 
   let state = defaults;
@@ -243,7 +260,7 @@
       tell(null);
     }, (e) => {
       if (c.zx !== own) return;
-      say(e.message);
+      say(e.message, 'error');
       tell(e);
     }).finally(() => { explore.pending = pending(); });
     const here = () => {
@@ -256,14 +273,16 @@
       settle(own.jobs[1].promise, true);
       explore.pending = pending();
     };
-    if (pane.remote === null) {
+    const at = pane.remote === null ? null : serverTile(pane.plane, coords);
+    c.dataset.server = at || '';
+    if (at === null) {
       here();
       return;
     }
     own.abort = new AbortController();
     fetching++;
     explore.pending = pending();
-    fetch(`tile/${pane.plane}/${coords.z}/${coords.x}/${coords.y}.png?${pane.remote}`, { signal: own.abort.signal })
+    fetch(`tile/${pane.plane}/${at}.png?${pane.remote}`, { signal: own.abort.signal })
       .then((r) => {
         if (!r.ok) throw new Error(`the server answered ${r.status}`);
         return r.blob();
@@ -337,7 +356,7 @@
       const next = { ...state, [plane]: { ...state[plane], [name]: valueOf($(id)) } };
       const r = read(queryOf(next));
       if (r.error) {
-        say(r.error);
+        say(r.error, 'error');
         setValue($(id), state[plane][name]);
         return;
       }
@@ -370,7 +389,7 @@
   function commit(next, fit) {
     const r = read(queryOf(next));
     if (r.error) {
-      say(r.error);
+      say(r.error, 'error');
       return false;
     }
     state = r;
@@ -401,8 +420,8 @@
     $('commands').value = lines.join('\n');
     explore.state = state;
     explore.commands = lines;
-    if (r.notes.length) say(r.notes.join('; '));
-    else if (explore.ready) say('Ready.');
+    if (r.notes.length) say(r.notes.join('; '), 'note');
+    else if (explore.ready && status.dataset.kind === 'error') say('Ready.');
     return true;
   }
 
@@ -417,7 +436,7 @@
     }
     const r = read(query);
     if (r.error) {
-      say(`${r.error} (in the address): nothing changed`);
+      say(`${r.error} (in the address): nothing changed`, 'error');
       explore.error = r.error;
       return;
     }
@@ -483,7 +502,7 @@
       try {
         bytes = (await pool.request({ plane, query, width, height }).promise).png;
       } catch (e) {
-        say(`${name} could not be made: ${e.message}`);
+        say(`${name} could not be made: ${e.message}`, 'error');
         return;
       }
     }
@@ -505,7 +524,7 @@
       let next = 0;
       const one = async () => {
         for (let k; (k = next++) < n * n;) {
-          const r = await fetch(`tile/phase/${z}/${k % n}/${Math.floor(k / n)}.png?${query}`);
+          const r = await fetch(`tile/phase/${serverTile('phase', { z, x: k % n, y: Math.floor(k / n) })}.png?${query}`);
           await r.arrayBuffer();
         }
       };
