@@ -443,6 +443,8 @@
     explore.error = null;
     explore.follows++;
     commit(r, true);
+    // What the address had corrected: the state written back has no more.
+    if (r.notes.length) say(r.notes.join('; '), 'note');
   }
   window.addEventListener('hashchange', follow);
   follow();
