@@ -72,10 +72,8 @@
   const kRect = { phase: ['xcorner', 'xside', 'ycorner', 'yside'], atlas: ['hmin', 'hmax', 'pmin', 'pmax'] };
   // What a tile of each pane is computed from besides its rectangle.
   const tileQuery = (plane, s) => items(s[plane], [...kRect[plane], 'size']).join('&');
-  // What the server is asked for a pane's tiles: the whole address with the
-  // panes' home rectangles, which its tiles cut as the page's do; null when
-  // the page draws the pane itself (the server draws no overlay).
-  // The phase pane's server root is its home grown to twice the side,
+  // The rectangles the server cuts into tiles. The phase pane's is its home
+  // grown to twice the side,
   // reaching one side left and below it (as far as a picture may start
   // there), so that the server's grid, which has no tiles left of or below
   // its root, covers what the plane shows: tile (z, x, y) of home is its
@@ -85,12 +83,16 @@
     phase: { xcorner: -6, xside: 12, ycorner: -4.5, yside: 9 },
     atlas: { hmin: 0, hmax: 1, pmin: 0, pmax: 1 },
   };
+  // What the server is asked for a pane's tiles: the whole address with
+  // those rectangles; null when the page draws the pane itself (the server
+  // draws no overlay).
   const serverQuery = (plane, s) => {
     if (!native || (plane === 'atlas' && s.atlas.overlay === 'yes')) return null;
     const home = (p) => Object.fromEntries(Object.entries(serverRoots[p]).map(([n, v]) => [n, String(v)]));
     return [...items({ ...s.phase, ...home('phase') }, ['size']),
       ...items({ ...s.atlas, ...home('atlas') }, ['overlay'])].join('&');
   };
+  // The server's Z/X/Y of a pane's tile, or null beyond its grid.
   const serverTile = (plane, { z, x, y }) => {
     if (plane === 'atlas') return `${z}/${x}/${y}`;
     const sx = x + 2 ** z;
@@ -490,7 +492,10 @@
     say(`Making ${name} (${width} x ${height})…`);
     if (remote) {
       try {
-        const r = await fetch(`png/${plane}.png?${queryOf(state)}&size=${size}`);
+        // The server draws no overlay (an atlas with one is made in the
+        // page), so the name is left out.
+        const query = [...items(state.phase, ['size']), ...items(state.atlas, ['overlay'])].join('&');
+        const r = await fetch(`png/${plane}.png?${query}&size=${size}`);
         if (r.ok) {
           bytes = new Uint8Array(await r.arrayBuffer());
           from = 'native';
