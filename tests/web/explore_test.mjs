@@ -130,11 +130,13 @@ const pngPixels = (page, bytes) => page.evaluate(async (b64) => {
   x.drawImage(bmp, 0, 0);
   return { w: bmp.width, h: bmp.height, data: Array.from(x.getImageData(0, 0, bmp.width, bmp.height).data) };
 }, bytes.toString('base64'));
-function samePixels(a, b) {
+// Pixels of a and b differ; from column `left` on.
+function samePixels(a, b, left = 0) {
   if (a.w !== b.w || a.h !== b.h) return `size ${a.w}x${a.h}, want ${b.w}x${b.h}`;
   let bad = 0, first = '';
   for (let i = 0; i < a.data.length; i += 4)
-    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2])
+    if ((i / 4) % a.w >= left &&
+        (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]))
       if (++bad === 1) first = ` first at (${(i / 4) % a.w}, ${Math.floor(i / 4 / a.w)})`;
   return bad ? `${bad} pixels differ,${first}` : '';
 }
@@ -151,9 +153,10 @@ const tileOf = (page, plane, pick) => page.evaluate(([plane, pick]) => {
     query: c.dataset.query, pixels: { w: c.width, h: c.height, data: Array.from(d.data) } };
 }, [plane, pick]);
 
-// The native command's picture of the tile's rectangle, at 256 x 256.
+// The native command's picture of the tile's rectangle, at 256 x 256;
+// wider: of the rectangle one pixel wider to the left, at 257 x 256.
 let made = 0;
-function nativeTile(plane, tile) {
+function nativeTile(plane, tile, wider = false) {
   const out = join(work, `${plane}-${++made}.png`);
   const opts = [];
   for (const item of tile.query.split('&').filter(Boolean)) {
@@ -161,8 +164,11 @@ function nativeTile(plane, tile) {
     if (n === 'overlay') opts.push(...(v === 'yes' ? ['--overlay'] : []));
     else opts.push(`--${n}`, v);
   }
-  for (const [n, v] of Object.entries(tile.rect)) opts.push(`--${n}`, String(v));
-  const run = spawnSync(binary, [plane === 'atlas' ? 'atlas' : 'render', ...opts, '--size', '256x256', '-o', out]);
+  const rect = { ...tile.rect };
+  if (wider) Object.assign(rect, { xcorner: rect.xcorner - rect.xside / 256, xside: rect.xside + rect.xside / 256 });
+  for (const [n, v] of Object.entries(rect)) opts.push(`--${n}`, String(v));
+  const run = spawnSync(binary, [plane === 'atlas' ? 'atlas' : 'render', ...opts,
+    '--size', wider ? '257x256' : '256x256', '-o', out]);
   if (run.status !== 0) throw new Error(`${plane} command failed: ${run.stderr}`);
   return readFileSync(out);
 }
@@ -172,9 +178,24 @@ async function tileEqualsNative(page, plane, pick, what) {
     check(false, `${what}: a sharp ${plane} tile in view`);
     return null;
   }
-  const diff = samePixels(tile.pixels, await pngPixels(page, nativeTile(plane, tile)));
-  check(diff === '', `${what}: ${plane} tile ${tile.z}/${tile.x}/${tile.y} from the ${tile.source} equals ` +
-    `the command's picture ${diff}`);
+  const own = await pngPixels(page, nativeTile(plane, tile));
+  if (plane === 'atlas') {
+    const diff = samePixels(tile.pixels, own);
+    check(diff === '', `${what}: atlas tile ${tile.z}/${tile.x}/${tile.y} from the ${tile.source} equals ` +
+      `the command's picture ${diff}`);
+    return tile;
+  }
+  // A phase tile is the picture of its rectangle but for the left column,
+  // which is not black: the picture one column wider to the left, cropped.
+  const wide = await pngPixels(page, nativeTile(plane, tile, true));
+  const cropped = { w: 256, h: wide.h, data: wide.data.filter((_, i) => Math.floor(i / 4) % wide.w !== 0) };
+  const diff = samePixels(tile.pixels, cropped), ownDiff = samePixels(tile.pixels, own, 1);
+  // At home the left columns show colours, where a picture's is black.
+  const seam = !what.endsWith('home') ||
+    tile.pixels.data.some((v, i) => i % 4 !== 3 && Math.floor(i / 4) % 256 === 0 && v !== 0);
+  check(diff === '' && ownDiff === '' && seam, `${what}: phase tile ${tile.z}/${tile.x}/${tile.y} from the ` +
+    `${tile.source} equals the command's picture one column wider, cropped ${diff}, and of its own rectangle ` +
+    `but for its left column ${ownDiff}${seam ? '' : ', which is all black'}`);
   return tile;
 }
 
@@ -374,7 +395,7 @@ async function withServer() {
   check(await page.evaluate(() => window.zxExplore.engine) === 'native' && count('native') > 0 &&
     count('native') + count('page beyond') === sources.length,
   `beside ${nativeBase.what} every tile in its grid is the server's (${count('native')} of ${sources.length})`);
-  await tileEqualsNative(page, 'phase', 'true', 'beside the server');
+  await tileEqualsNative(page, 'phase', 'true', 'beside the server, at home');
   await tileEqualsNative(page, 'atlas', 'true', 'beside the server');
   await savesEqualCommands(page, 'beside the server', 'native');
 

@@ -290,11 +290,19 @@
         return r.blob();
       })
       .then((b) => createImageBitmap(b, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' }))
-      .then((bmp) => {
+      .then(async (bmp) => {
+        // The server's phase tile has a picture's black left column; the
+        // page draws it as the picture one column wider would.
+        const edge = pane.plane === 'phase' && c.zx === own
+          ? pool.request({ plane: 'phase', query, rect, side: zxTiles.kSide, edge: true }) : null;
+        if (edge) own.jobs.push(edge);
+        const column = edge ? await edge.promise.catch(() => null) : null;
         if (c.zx !== own) return;
         if (c.width !== bmp.width) c.width = c.height = bmp.width;
-        c.getContext('2d').drawImage(bmp, 0, 0);
+        const g = c.getContext('2d');
+        g.drawImage(bmp, 0, 0);
         bmp.close();
+        if (column && column.pixels) g.putImageData(new ImageData(column.pixels, 1, column.side), 0, 0);
         Object.assign(c.dataset, { side: c.width, source: 'native' });
         tell(null);
       })

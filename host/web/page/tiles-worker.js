@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One worker of the explorer's pool: computes one tile at a time with the
 // engine's WebAssembly build (zxtiles), compiled once by the page and
-// handed over, and sends back its RGBA pixels; or a whole picture, sent
-// back as its PNG file.
+// handed over, and sends back its RGBA pixels (or those of its left column
+// alone); or a whole picture, sent back as its PNG file.
 'use strict';
 
 importScripts('zxtiles.js', 'pngwrite.js');
@@ -53,7 +53,7 @@ self.onmessage = async (e) => {
       r.png ? [r.png.buffer] : []);
     return;
   }
-  const fn = m.plane === 'atlas' ? 'zx_atlas_tile' : 'zx_phase_tile';
+  const fn = m.plane === 'atlas' ? 'zx_atlas_tile' : m.edge ? 'zx_phase_edge' : 'zx_phase_tile';
   const status = M.ccall(fn, 'number', ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
     [m.query, ...m.rect, m.side, out]);
   const ms = performance.now() - t0;
@@ -61,6 +61,6 @@ self.onmessage = async (e) => {
     self.postMessage({ id: m.id, status, ms });
     return;
   }
-  const pixels = M.HEAPU8.slice(out, out + m.side * m.side * 4);
+  const pixels = M.HEAPU8.slice(out, out + (m.edge ? 1 : m.side) * m.side * 4);
   self.postMessage({ id: m.id, status, ms, pixels }, [pixels.buffer]);
 };

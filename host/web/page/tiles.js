@@ -22,7 +22,7 @@ const zxTiles = (() => {
     return { hmin: root.hmin + x * w, hmax: root.hmin + (x + 1) * w,
       pmin: root.pmin + (n - 1 - y) * hgt, pmax: root.pmin + (n - y) * hgt };
   }
-  const first = (job) => job.coarse || job.width;
+  const first = (job) => job.coarse || job.width || job.edge;
   const rectArgs = (plane, r) => (plane === 'atlas' ? [r.hmin, r.hmax, r.pmin, r.pmax]
     : [r.xcorner, r.xside, r.ycorner, r.yside]);
 
@@ -65,7 +65,8 @@ const zxTiles = (() => {
     get pending() {
       return this.queue.length + this.workers.filter((w) => w.job).length;
     }
-    // {plane, query, rect, side, coarse}: resolves to {pixels, side, ms},
+    // {plane, query, rect, side, coarse, edge}: resolves to {pixels, side,
+    // ms} (edge: a phase tile's left column alone, side pixels),
     // {outside: true}, or null once cancelled. {plane, query, width,
     // height}: a whole picture, resolves to {png} (its file's bytes).
     request(job) {
@@ -102,7 +103,7 @@ const zxTiles = (() => {
           continue;
         }
         w.worker.postMessage({ id: job.id, plane: job.plane, query: job.query,
-          rect: rectArgs(job.plane, job.rect), side: job.side });
+          rect: rectArgs(job.plane, job.rect), side: job.side, edge: !!job.edge });
       }
     }
     finished(w, m) {
