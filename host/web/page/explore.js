@@ -73,12 +73,11 @@
   // What a tile of each pane is computed from besides its rectangle.
   const tileQuery = (plane, s) => items(s[plane], [...kRect[plane], 'size']).join('&');
   // The rectangles the server cuts into tiles. The phase pane's is its home
-  // grown to twice the side,
-  // reaching one side left and below it (as far as a picture may start
-  // there), so that the server's grid, which has no tiles left of or below
-  // its root, covers what the plane shows: tile (z, x, y) of home is its
-  // (z + 1, x + 2^z, y), with the same edges to the bit. Tiles beyond it
-  // are the page's.
+  // (0, 6, 0, 4.5) grown to twice the side, reaching one side left of and
+  // below it (as far as a picture may start there), so that the server's
+  // grid, which has no tiles left of or below its root, covers most of
+  // what the plane shows: tile (z, x, y) of home is its (z + 1, x + 2^z,
+  // y), with the same edges to the bit. Tiles beyond it are the page's.
   const serverRoots = {
     phase: { xcorner: -6, xside: 12, ycorner: -4.5, yside: 9 },
     atlas: { hmin: 0, hmax: 1, pmin: 0, pmax: 1 },
