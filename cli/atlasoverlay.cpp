@@ -19,9 +19,11 @@ constexpr long kArm = 2;  // cells of a cross's arm
 template <class Centre>
 long nearest(double v, double guess, const Centre& centre) {
   const double g = std::floor(guess);
-  // Far outside the picture every value is as good as any other there.
-  constexpr double kFar = double(1L << 40);
-  if (!(std::fabs(g) < kFar)) return g < 0 ? -(1L << 40) : (1L << 40);
+  // Far outside the picture every value is as good as any other there. Far
+  // is well past the longest side yet leaves room for differences of two
+  // such cells in a long of 32 bits (WebAssembly's).
+  constexpr long kFar = 1L << 29;
+  if (!(std::fabs(g) < double(kFar))) return g < 0 ? -kFar : kFar;
   long best = long(g);
   double bestd = std::fabs(centre(best) - v);
   for (long c : {long(g) - 1, long(g) + 1}) {

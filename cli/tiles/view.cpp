@@ -53,6 +53,11 @@ std::string ViewReader::read(std::string_view name, std::string_view value) {
     }
     return phase_.read(name, value);
   }
+  // The page draws the overlay over its own atlas tiles; its address keeps it.
+  if (name == "overlay" && source_ == Source::address) {
+    const std::string err = cli::setatlasvalue(view_.atlas, name, value);
+    return err.empty() ? err : n + ": " + err;
+  }
   if (isatlasname(name)) {
     if (commandline && !atlas) return n + " is for the atlas";
     if (commandline && !seen_.insert(n).second) return n + " given twice";

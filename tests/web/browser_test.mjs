@@ -5,7 +5,8 @@
 // default example's keys and checks against a headless run of the native
 // program with the same script: the picture's pixels, the saved GIF byte
 // for byte, a tone starting on the save, the farewell text at Esc; F12's
-// PNG; then the picture's link and "run again".
+// PNG; then the picture's link (in the explorer) and "run again"; at a
+// phone's size the panel goes below the screen (explore_test.mjs).
 //
 //   node browser_test.mjs --binary build/zorpinex --page build-web/page
 // Exit status 0 passed, 1 failed, 77 skipped (the reason in one line).
@@ -233,33 +234,33 @@ async function scenario(path, threaded) {
   check(end.printed === farewell, `${label}: the farewell text equals the headless run's`);
   check(end.again && end.w === 720 && end.h === 400, `${label}: the farewell stays on the text screen with "run again"`);
 
-  // The picture's link: the engine's picture, the program's pixels.
+  // The picture's link opens the explorer at that picture; so does a link
+  // of the earlier form, #view?...
   const link = await page.evaluate(() => document.getElementById('link').value);
-  const viewer = await context.newPage();
-  await viewer.goto(link);
-  await waitFor(viewer, () => window.zxPage && window.zxPage.viewMs !== null, null, 30000);
-  const vdiff = samePixels(await canvasPixels(viewer), await pngPixels(viewer, snapPng));
-  check(vdiff === '', `${label}: the link ${link.split('#')[1].slice(0, 40)}... shows the same picture ${vdiff}`);
-  const bad = await context.newPage();
-  await bad.goto(base + 'plain/#view?hh=1');
-  await waitFor(bad, () => window.zxPage && window.zxPage.viewMs !== null);
-  check((await bad.evaluate(() => document.getElementById('status').textContent)).includes("unknown name 'hh'"),
-    `${label}: a bad link says why in one line`);
-
-  // Whatever a link carries, the sidebar says it in one short line.
-  const linked = async (query) => {
+  const query = link.split('#explore?')[1] || '';
+  const picture = Object.fromEntries(query.split('&').map((i) => i.split('=').map(decodeURIComponent)));
+  const explored = async (address) => {
     const p = await context.newPage();
-    await p.goto(base + 'plain/#view?' + query);
-    await waitFor(p, () => window.zxPage && window.zxPage.viewMs !== null, null, 30000);
-    const r = await p.evaluate(() => ({ text: document.getElementById('status').textContent,
-      aside: document.querySelector('aside').getBoundingClientRect().width }));
+    await p.goto(address);
+    await waitFor(p, () => window.zxExplore && window.zxExplore.ready, null, 30000);
+    const r = await p.evaluate(() => ({ state: window.zxExplore.state, url: location.href,
+      text: document.getElementById('status').textContent }));
     await p.close();
     return r;
   };
-  const long = await linked('h=' + 'a'.repeat(100000));
-  check(long.text.length < 200 && long.text.includes('(100000 characters)') && long.aside < 400,
-    `${label}: a 100 KB value is cut (${long.text.length} characters, the sidebar ${long.aside} px wide)`);
-  const capped = (await linked('xcorner=-99&xside=-1&ycorner=-99&yside=-1&h=2&p=2&iterations=0')).text;
+  for (const [what, address] of [['the link', link], ['a #view link', base + 'plain/#view?' + query]]) {
+    const r = await explored(address);
+    const differ = Object.entries(picture).filter(([n, v]) => n !== 'size' && r.state.phase[n] !== v).map(([n]) => n);
+    check(/\/explore\.html#explore\?/.test(r.url) && Object.keys(picture).length > 10 && differ.length === 0,
+      `${label}: ${what} (${address.split('#')[1].slice(0, 40)}...) opens the explorer at the picture ${differ.join(' ')}`);
+  }
+  const bad = await explored(base + 'plain/#view?hh=1');
+  check(bad.text.includes("unknown name 'hh'"), `${label}: a bad link says why in one line (${bad.text})`);
+
+  // Whatever a link carries, the explorer says it in one short line.
+  const long = (await explored(base + 'plain/#view?h=' + 'a'.repeat(100000))).text;
+  check(long.length < 200 && long.includes('(100000 bytes)'), `${label}: a 100 KB value is cut (${long.length} characters)`);
+  const capped = (await explored(base + 'plain/#view?xcorner=-99&xside=-1&ycorner=-99&yside=-1&h=2&p=2&iterations=0')).text;
   check(capped.includes('and 2 more values corrected') && !capped.includes('iterations 0'),
     `${label}: seven corrections are five and a count: ${capped}`);
 

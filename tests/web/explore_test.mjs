@@ -5,7 +5,11 @@
 // tiles of either pane equal the native commands' pictures of their
 // rectangles pixel for pixel, a click on the atlas chooses (h, p) for the
 // phase pane, the command lines make posters, and the page's own thread
-// never blocks for a long task while the panes render.
+// never blocks for a long task while the panes render, at 4096 x 4096 too.
+// Beside a native server (zorpinex serve, or a stand-in where it does not
+// yet answer /serve.json) the tiles are the server's and the same pixels;
+// "Save PNG" gives the render command's file from either; a phone's pinch
+// and drag move the panes, stacked. It prints the speeds it measured.
 //
 //   node explore_test.mjs --binary build/zorpinex --page build-web/page
 // Exit status 0 passed, 1 failed, 77 skipped (the reason in one line).
@@ -51,17 +55,34 @@ try {
 }
 
 const work = mkdtempSync(join(tmpdir(), 'zx-explore-'));
-const server = spawn(process.execPath, [join(root, 'host/web/serve.mjs'), pageDir, '--port', '0'],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const base = await new Promise((ok, fail) => {
+// A server and its address, once it prints it; each stopped by its own id.
+const servers = [];
+const started = (command, args) => new Promise((ok, fail) => {
+  const proc = spawn(command, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  servers.push(proc);
   let out = '';
-  server.stdout.on('data', (d) => {
+  proc.stdout.on('data', (d) => {
     out += d;
-    const m = out.match(/serving (\S+)/);
-    if (m) ok(m[1].replace(/\/$/, ''));
+    const m = out.match(/(http:\/\/\S+)/);
+    if (m) ok({ proc, base: m[1].replace(/\/$/, '') });
   });
-  server.on('exit', (c) => fail(new Error(`server ended with status ${c}`)));
+  proc.on('exit', (c) => fail(new Error(`${command} ended with status ${c}`)));
 });
+const base = (await started(process.execPath, [join(root, 'host/web/serve.mjs'), pageDir, '--port', '0'])).base;
+// The native server: the program's own when it answers /serve.json.
+let nativeBase;
+{
+  const real = await started(binary, ['serve', '--port', '0', '--root', pageDir]).catch(() => null);
+  const answers = real && (await fetch(real.base + '/serve.json').catch(() => null));
+  if (answers && answers.ok) {
+    nativeBase = { base: real.base, what: 'zorpinex serve' };
+  } else {
+    if (real) real.proc.kill('SIGTERM');
+    const standin = await started(process.execPath,
+      [join(here, 'native_standin.mjs'), '--binary', binary, '--page', pageDir]);
+    nativeBase = { base: standin.base, what: 'a stand-in running the commands' };
+  }
+}
 let browser;
 try {
   browser = await chromium.launch({ executablePath: chromiumPath,
@@ -109,11 +130,13 @@ const pngPixels = (page, bytes) => page.evaluate(async (b64) => {
   x.drawImage(bmp, 0, 0);
   return { w: bmp.width, h: bmp.height, data: Array.from(x.getImageData(0, 0, bmp.width, bmp.height).data) };
 }, bytes.toString('base64'));
-function samePixels(a, b) {
+// Pixels of a and b differ; from column `left` on.
+function samePixels(a, b, left = 0) {
   if (a.w !== b.w || a.h !== b.h) return `size ${a.w}x${a.h}, want ${b.w}x${b.h}`;
   let bad = 0, first = '';
   for (let i = 0; i < a.data.length; i += 4)
-    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2])
+    if ((i / 4) % a.w >= left &&
+        (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]))
       if (++bad === 1) first = ` first at (${(i / 4) % a.w}, ${Math.floor(i / 4 / a.w)})`;
   return bad ? `${bad} pixels differ,${first}` : '';
 }
@@ -126,21 +149,26 @@ const tileOf = (page, plane, pick) => page.evaluate(([plane, pick]) => {
     .find((t) => ok(+t.dataset.z, +t.dataset.x, +t.dataset.y));
   if (!c) return null;
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-  return { z: +c.dataset.z, x: +c.dataset.x, y: +c.dataset.y, rect: JSON.parse(c.dataset.rect),
+  return { z: +c.dataset.z, x: +c.dataset.x, y: +c.dataset.y, rect: JSON.parse(c.dataset.rect), source: c.dataset.source,
     query: c.dataset.query, pixels: { w: c.width, h: c.height, data: Array.from(d.data) } };
 }, [plane, pick]);
 
-// The native command's picture of the tile's rectangle, at 256 x 256.
+// The native command's picture of the tile's rectangle, at 256 x 256;
+// wider: of the rectangle one pixel wider to the left, at 257 x 256.
 let made = 0;
-function nativeTile(plane, tile) {
+function nativeTile(plane, tile, wider = false) {
   const out = join(work, `${plane}-${++made}.png`);
   const opts = [];
   for (const item of tile.query.split('&').filter(Boolean)) {
-    const [n, v] = item.split('=');
-    opts.push(`--${decodeURIComponent(n)}`, decodeURIComponent(v));
+    const [n, v] = item.split('=').map(decodeURIComponent);
+    if (n === 'overlay') opts.push(...(v === 'yes' ? ['--overlay'] : []));
+    else opts.push(`--${n}`, v);
   }
-  for (const [n, v] of Object.entries(tile.rect)) opts.push(`--${n}`, String(v));
-  const run = spawnSync(binary, [plane === 'atlas' ? 'atlas' : 'render', ...opts, '--size', '256x256', '-o', out]);
+  const rect = { ...tile.rect };
+  if (wider) Object.assign(rect, { xcorner: rect.xcorner - rect.xside / 256, xside: rect.xside + rect.xside / 256 });
+  for (const [n, v] of Object.entries(rect)) opts.push(`--${n}`, String(v));
+  const run = spawnSync(binary, [plane === 'atlas' ? 'atlas' : 'render', ...opts,
+    '--size', wider ? '257x256' : '256x256', '-o', out]);
   if (run.status !== 0) throw new Error(`${plane} command failed: ${run.stderr}`);
   return readFileSync(out);
 }
@@ -150,9 +178,50 @@ async function tileEqualsNative(page, plane, pick, what) {
     check(false, `${what}: a sharp ${plane} tile in view`);
     return null;
   }
-  const diff = samePixels(tile.pixels, await pngPixels(page, nativeTile(plane, tile)));
-  check(diff === '', `${what}: ${plane} tile ${tile.z}/${tile.x}/${tile.y} equals the command's picture ${diff}`);
+  const own = await pngPixels(page, nativeTile(plane, tile));
+  if (plane === 'atlas') {
+    const diff = samePixels(tile.pixels, own);
+    check(diff === '', `${what}: atlas tile ${tile.z}/${tile.x}/${tile.y} from the ${tile.source} equals ` +
+      `the command's picture ${diff}`);
+    return tile;
+  }
+  // A phase tile is the picture of its rectangle but for the left column,
+  // which is not black: the picture one column wider to the left, cropped.
+  const wide = await pngPixels(page, nativeTile(plane, tile, true));
+  const cropped = { w: 256, h: wide.h, data: wide.data.filter((_, i) => Math.floor(i / 4) % wide.w !== 0) };
+  const diff = samePixels(tile.pixels, cropped), ownDiff = samePixels(tile.pixels, own, 1);
+  // At home the left columns show colours, where a picture's is black.
+  const seam = !what.endsWith('home') ||
+    tile.pixels.data.some((v, i) => i % 4 !== 3 && Math.floor(i / 4) % 256 === 0 && v !== 0);
+  check(diff === '' && ownDiff === '' && seam, `${what}: phase tile ${tile.z}/${tile.x}/${tile.y} from the ` +
+    `${tile.source} equals the command's picture one column wider, cropped ${diff}, and of its own rectangle ` +
+    `but for its left column ${ownDiff}${seam ? '' : ', which is all black'}`);
   return tile;
+}
+
+// Size, text chunks and pixels of PNG files, by Python's zlib.
+function pngSummary(file) {
+  const run = spawnSync('/usr/bin/python3', [join(here, 'pngsummary.py'), file]);
+  if (run.status !== 0) throw new Error(`pngsummary.py: ${run.stderr}`);
+  return JSON.parse(run.stdout);
+}
+// "Save PNG" of the phase pane, and of the atlas pane, equal the commands'
+// files of the command lines the page shows: pixels and parameter text.
+async function savesEqualCommands(page, what, from) {
+  for (const [button, i] of [['#save', 0], ['#save-atlas', 1]]) {
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), page.click(button)]);
+    const saved = pngSummary(await download.path());
+    const line = (await page.evaluate(() => window.zxExplore.commands))[i];
+    const words = line.match(/'[^']*'|\S+/g).map((w) => w.replace(/^'|'$/g, ''));
+    const out = join(work, `saved-${++made}.png`);
+    const run = spawnSync(binary, [...words.slice(1, -1), out]);
+    const ours = run.status === 0 ? pngSummary(out) : null;
+    const how = await page.evaluate(() => window.zxExplore.saved);
+    check(ours && how.from === from && download.suggestedFilename() === `${how.plane}.png` &&
+      JSON.stringify(saved) === JSON.stringify(ours),
+    `${what}: ${button.slice(1)} (${how.from}, ${saved.width}x${saved.height}, ${saved.text.length} text chunks) ` +
+      `is the file of "${line.slice(0, 50)}..."${ours ? '' : ` (${run.stderr})`}`);
+  }
 }
 
 const mapCentre = (page, id) => page.evaluate((id) => {
@@ -160,9 +229,10 @@ const mapCentre = (page, id) => page.evaluate((id) => {
   return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
 }, id);
 
+const figures = [];
 async function scenario(path) {
   renders.length = 0;
-  const context = await browser.newContext({ viewport: { width: 1200, height: 700 } });
+  const context = await browser.newContext({ viewport: { width: 1200, height: 700 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -172,9 +242,11 @@ async function scenario(path) {
     await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
   });
   renders[renders.length - 1].from = 0;
+  figures.push(`first sharp screen of the default view (${path}, tiles from the page): ` +
+    `${Math.round(renders[renders.length - 1].to)} ms`);
   let s = await state(page);
   check(s.hash.startsWith('#explore?xcorner=0&xside=6&ycorner=0&yside=4.5&h=0.739&p=0.739&') &&
-    s.hash.includes('&hmin=0&hmax=1&pmin=0&pmax=1&') && s.hash.endsWith('&show=zones'),
+    s.hash.includes('&hmin=0&hmax=1&pmin=0&pmax=1&') && s.hash.endsWith('&show=zones&overlay=no'),
   `${path}: loads at home with the whole state in the address`);
   await tileEqualsNative(page, 'phase', 'x >= 0 && y >= 0 && x < 2 ** z && y < 2 ** z', `${path} home`);
   if (path.startsWith('/plain/')) {
@@ -283,6 +355,17 @@ async function scenario(path) {
     check(ok && png && `${png.w}x${png.h}` === size, `the ${name} command line makes a ${size} poster (${lines[i].slice(0, 60)}...)`);
   }
 
+  await savesEqualCommands(page, 'made in the page', 'page');
+
+  // The overlay on the atlas pane is the atlas command's --overlay.
+  await rendering(page, 'the overlay', async () => {
+    await page.click('#overlay');
+    await waitFor(page, () => window.zxExplore.state.atlas.overlay === 'yes');
+  });
+  const over = await tileEqualsNative(page, 'atlas', 'true', 'with the overlay');
+  check(over && /overlay=yes/.test(over.query) && (await state(page)).hash.endsWith('&overlay=yes'),
+    'the overlay is in the atlas tiles\' query and the address');
+
   const long = (await page.evaluate(() => window.__longTasks))
     .map((t) => ({ ...t, during: renders.find((r) => t.start >= r.from && t.start <= r.to) }))
     .filter((t) => t.during);
@@ -293,16 +376,138 @@ async function scenario(path) {
   await context.close();
 }
 
+// Beside the native server: its tiles, its posters, and the speeds of
+// either way of computing tiles in one run.
+async function withServer() {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 700 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const t0 = Date.now();
+  await page.goto(nativeBase.base + '/explore.html');
+  await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
+  await settled(page);
+  figures.push(`first sharp screen of the default view (tiles from ${nativeBase.what}): ${Date.now() - t0} ms`);
+  // Tiles beyond the server's grid (above the default picture) are the page's.
+  const sources = await page.evaluate(() => [...document.querySelectorAll('canvas.zx-tile')]
+    .filter((c) => c.dataset.side === '256').map((c) => `${c.dataset.source}${c.dataset.server ? '' : ' beyond'}`));
+  const count = (what) => sources.filter((s) => s === what).length;
+  check(await page.evaluate(() => window.zxExplore.engine) === 'native' && count('native') > 0 &&
+    count('native') + count('page beyond') === sources.length,
+  `beside ${nativeBase.what} every tile in its grid is the server's (${count('native')} of ${sources.length})`);
+  await tileEqualsNative(page, 'phase', 'true', 'beside the server, at home');
+  await tileEqualsNative(page, 'atlas', 'true', 'beside the server');
+  await savesEqualCommands(page, 'beside the server', 'native');
+
+  // Frames while zooming: the wheel, in and out, for two seconds.
+  const pc = await mapCentre(page, 'phase');
+  await page.mouse.move(pc.x, pc.y);
+  await page.evaluate(() => {
+    window.__frames = 0;
+    const count = () => { window.__frames++; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+  });
+  const z0 = Date.now();
+  for (let i = 0; i < 20; i++) {
+    await page.mouse.wheel(0, i < 10 ? -120 : 120);
+    await page.waitForTimeout(100);
+  }
+  const frames = await page.evaluate(() => window.__frames);
+  figures.push(`frames per second while zooming (wheel, 2 s): ${(frames / ((Date.now() - z0) / 1000)).toFixed(0)}`);
+
+  const workers = await page.evaluate(() => window.zxExplore.workers);
+  const speed = (from, palette, size) => page.evaluate(([f, p, n]) => window.zxExplore.speed(f, 3, p, n),
+    [from, palette, size]);
+  const rates = [[`${nativeBase.what}`, await speed('native', 'b', 0)],
+    [`the page, ${workers} workers`, await speed('page', 'c', workers)],
+    ['the page, one worker', await speed('page', 'd', 1)]];
+  for (const [what, r] of rates) figures.push(`phase tiles per second (zoom 3's 64 tiles) from ${what}: ${r.toFixed(1)}`);
+  check(errors.length === 0, `beside the server: no page errors ${errors.join('; ')}`);
+  await context.close();
+}
+
+// A phone: the panes stacked, a pinch zooms and a finger pans, and the
+// address follows; the program's page puts its panel below the screen.
+async function phone() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(base + '/plain/explore.html');
+  await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
+  await settled(page);
+  const boxes = await page.evaluate(() => ['atlas', 'phase'].map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, width: r.width };
+  }));
+  check(boxes[0].bottom <= boxes[1].top && boxes.every((b) => b.width > 300),
+    `on a phone the panes stack (${boxes.map((b) => `${Math.round(b.width)} wide at ${Math.round(b.top)}`).join(', ')})`);
+  await page.evaluate(() => document.getElementById('phase').scrollIntoView());
+  const pc = await mapCentre(page, 'phase');
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const gesture = async (from, to) => {
+    const moves = await page.evaluate(() => window.zxExplore.moves);
+    await touch('touchStart', from);
+    for (let k = 1; k <= 8; k++) {
+      await touch('touchMove', from.map((p, i) => ({ x: p.x + ((to[i].x - p.x) * k) / 8, y: p.y + ((to[i].y - p.y) * k) / 8 })));
+      await page.waitForTimeout(30);
+    }
+    await touch('touchEnd', []);
+    await waitFor(page, (m) => window.zxExplore.moves > m, moves);
+    return state(page);
+  };
+  const before = await state(page);
+  const pinched = await gesture([{ x: pc.x - 20, y: pc.y }, { x: pc.x + 20, y: pc.y }],
+    [{ x: pc.x - 90, y: pc.y }, { x: pc.x + 90, y: pc.y }]);
+  check(Number(pinched.phase.xside) < Number(before.phase.xside) / 1.5 && pinched.hash !== before.hash,
+    `a pinch zooms the phase pane in (xside ${before.phase.xside} to ${pinched.phase.xside}) and the address follows`);
+  const dragged = await gesture([{ x: pc.x, y: pc.y }], [{ x: pc.x - 80, y: pc.y }]);
+  check(Number(dragged.phase.xcorner) > Number(pinched.phase.xcorner) && dragged.phase.xside === pinched.phase.xside,
+    `a finger pans it (xcorner ${pinched.phase.xcorner} to ${dragged.phase.xcorner})`);
+  await settled(page);
+  await tileEqualsNative(page, 'phase', 'true', 'on a phone');
+
+  const program = await context.newPage();
+  await program.goto(base + '/plain/#idle');
+  await waitFor(program, () => window.zxPage && window.zxPage.module);
+  const layout = await program.evaluate(() => {
+    const s = document.getElementById('stage').getBoundingClientRect();
+    const a = document.querySelector('aside').getBoundingClientRect();
+    return { stage: s.width, below: a.top >= s.bottom - 1 };
+  });
+  check(layout.stage === 390 && layout.below,
+    `on a phone the program's screen takes the width (${layout.stage} px) and its panel goes below`);
+  await context.close();
+}
+
+// A window of 4096 x 4096: while its panes render, no long task.
+async function big() {
+  const context = await browser.newContext({ viewport: { width: 4096, height: 4096 } });
+  const page = await context.newPage();
+  await page.addInitScript(longTasks);
+  await page.goto(base + '/explore.html');
+  await waitFor(page, () => window.zxExplore && window.zxExplore.ready);
+  await settled(page);
+  const count = await page.evaluate(() => document.querySelectorAll('canvas.zx-tile').length);
+  const long = (await page.evaluate(() => window.__longTasks)).filter((t) => t.ms > 50);
+  check(long.length === 0, `a 4096 x 4096 window renders its ${count} tiles without a long task` +
+    long.map((t) => ` ${Math.round(t.ms)} ms at ${Math.round(t.start)}`).join(','));
+  await context.close();
+}
+
 try {
   await scenario('/explore.html');
   await scenario('/plain/explore.html');
+  await withServer();
+  await phone();
+  await big();
 } catch (e) {
   console.log(`FAIL ${e.message.split('\n')[0]}`);
   failures++;
 } finally {
   await browser.close();
-  server.kill('SIGTERM');
+  for (const proc of servers) proc.kill('SIGTERM');
   rmSync(work, { recursive: true, force: true });
 }
+for (const f of figures) console.log(`figure: ${f}`);
 console.log(failures ? `${failures} checks failed` : 'all checks passed');
 process.exit(failures ? 1 : 0);

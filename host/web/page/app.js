@@ -2,10 +2,18 @@
 // The page around the program: loads the build this page can run (worker
 // threads when it is cross-origin isolated, else one thread), presents the
 // virtual screen, passes keys, plays the speaker, offers saves, screenshots
-// and links, and shows pictures shared as links.
+// and links to its pictures in the explorer.
 'use strict';
 
 (() => {
+  // A picture shared as a link (#view?NAME=VALUE&...) opens in the
+  // explorer, which reads the same names: links shared before it keep
+  // working, and the picture can be zoomed from there.
+  if (location.hash.startsWith('#view?') || location.hash === '#view') {
+    location.replace('explore.html#explore?' + location.hash.slice(6).replace(/^\?/, ''));
+    return;
+  }
+
   const $ = (id) => document.getElementById(id);
   const screen = $('screen');   // the virtual screen at its own resolution
   const view = $('view');       // what the page shows of it
@@ -21,7 +29,7 @@
     threaded: self.crossOriginIsolated === true && typeof SharedArrayBuffer !== 'undefined',
     waiting: false, waitSeq: 0, pictures: 0, pictureDone: false,
     ended: false, status: null, printed: '', saves: [], errors: [],
-    firstFrameMs: null, viewMs: null, module: null, draws: 0,
+    firstFrameMs: null, module: null, draws: 0,
   });
 
   let M = null;
@@ -42,14 +50,13 @@
       ptrs.forEach((p) => M._free(p));
     }
   }
-  let mode = 'none';   // 'view' (a linked picture), 'program', 'ended'
+  let mode = 'none';   // 'program', 'ended'
   let link = '';       // query of the latest picture
   let ended = null;    // resolves the running program's end
 
   // The window's rule (its own code, from the program's build): the screen
   // fills the largest 4:3 rectangle, blown up without smoothing to the
   // smallest whole multiples at or above it, then one smooth step down.
-  // A linked picture is shown full size.
   let drawPending = false;
   function draw() {
     drawPending = false;
@@ -61,13 +68,9 @@
     view.style.height = oh / dpr + 'px';
     const sw = screen.width, sh = screen.height;
     let x, y, w, h, stageW = sw, stageH = sh, smooth = false;
-    if (mode === 'view') {
-      x = Math.max(0, Math.floor((ow - sw) / 2)); y = Math.max(0, Math.floor((oh - sh) / 2)); w = sw; h = sh;
-    } else {
-      const p = M._zx_scale_plan(sw, sh, ow, oh) >> 2;
-      [x, y, w, h, stageW, stageH] = M.HEAP32.subarray(p, p + 6);
-      smooth = M.HEAP32[p + 6] === 1;
-    }
+    const p = M._zx_scale_plan(sw, sh, ow, oh) >> 2;
+    [x, y, w, h, stageW, stageH] = M.HEAP32.subarray(p, p + 6);
+    smooth = M.HEAP32[p + 6] === 1;
     let source = screen;
     if (stageW !== sw || stageH !== sh) {
       if (sharp.width !== stageW || sharp.height !== stageH) { sharp.width = stageW; sharp.height = stageH; }
@@ -162,7 +165,8 @@
     }
   }
 
-  const fullLink = () => location.href.split('#')[0] + '#view?' + link;
+  // The latest picture in the explorer.
+  const fullLink = () => new URL('explore.html', location.href.split('#')[0]).href + '#explore?' + link;
 
   function onPicture(query) {
     link = query;
@@ -219,27 +223,6 @@
     $('again').hidden = false;
   }
 
-  function showLinked(query) {
-    mode = 'view';
-    const t0 = performance.now();
-    const err = withStrings([query], (q) => M.UTF8ToString(M._zx_view(q)));
-    if (err) {
-      status.textContent = 'This link has no picture: ' + err + '.';
-      page.errors.push(err);
-    } else {
-      const w = M._zx_image_width(), h = M._zx_image_height();
-      putImage(M._zx_image(), 0, 0, w, h, w, h);
-      link = M.UTF8ToString(M._zx_link());
-      $('link').value = fullLink();
-      $('copy').disabled = false;
-      const notes = M.UTF8ToString(M._zx_notes()).trim();
-      status.textContent = `A linked picture, ${screen.width} × ${screen.height}, computed in ` +
-        `${Math.round(performance.now() - t0)} ms.` + (notes ? ' ' + notes.replace(/\n/g, '. ') + '.' : '');
-    }
-    page.viewMs = performance.now();
-    $('start').hidden = false;
-  }
-
   $('start').addEventListener('click', () => { startAudio(); runProgram(); });
   $('again').addEventListener('click', () => { startAudio(); runProgram(); });
   $('shot').addEventListener('click', screenshot);
@@ -271,9 +254,7 @@
       M = page.module = mod;
       try { M.FS.mkdir(SAVE_DIR); } catch (e) { /* there already */ }
       M.FS.chdir(SAVE_DIR);
-      const hash = location.hash;
-      if (hash.startsWith('#view?') || hash === '#view') showLinked(hash.slice(6).replace(/^\?/, ''));
-      else if (hash !== '#idle') runProgram();
+      if (location.hash !== '#idle') runProgram();
       else status.textContent = 'Ready.';
     }, (e) => { status.textContent = 'The program could not start: ' + e; });
   };

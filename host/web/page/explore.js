@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The explorer: the atlas of the (h, p) plane beside the phase plane of the
 // chosen (h, p), both zoomed and panned by Leaflet, their tiles computed by
-// the pool of workers (tiles.js). The whole state is the address,
+// the native server when the page comes from one (zorpinex serve: every
+// core), else by the page's pool of workers (tiles.js); the same pixels
+// either way. The whole state is the address,
 // #explore?NAME=VALUE&...: the render command's names for the phase pane
 // (its rectangle the part in view), the atlas command's for the atlas pane
 // (its region the part in view), read by the commands' own reader.
@@ -10,15 +12,29 @@
 (async () => {
   const $ = (id) => document.getElementById(id);
   const status = $('status');
-  const say = (text) => { status.textContent = text; };
+  // What the status line says, and whether it is a fault, which the next
+  // good change clears, or a note, which stays until something else is said.
+  const say = (text, kind = '') => {
+    status.textContent = text;
+    status.dataset.kind = kind;
+  };
 
   // What tests read.
   const explore = (window.zxExplore = { ready: false, error: null, pending: 0, moves: 0, follows: 0 });
 
   const fail = (text) => {
     explore.error = text;
-    say(text);
+    say(text, 'error');
   };
+
+  // ?engine=page computes in the page beside a server too, ?workers=N
+  // sizes its pool: for comparing the two. The server is asked while the
+  // engine compiles.
+  const search = new URLSearchParams(location.search);
+  const server = search.get('engine') === 'page' ? Promise.resolve(null)
+    : fetch('serve.json', { cache: 'no-store' }).then((r) => (r.ok ? r.json() : null))
+      .then((j) => (j && j.engine === 'native' && j.tile === zxTiles.kSide ? j : null))
+      .catch(() => null);  // a static host has no server: the page computes
 
   let module;
   let reader;
@@ -37,7 +53,15 @@
   const read = (query) => JSON.parse(reader.ccall('zx_explore_read', 'string', ['string'], [query]));
   const defaults = read('');
 
-  const pool = new zxTiles.Pool(module, Math.max(2, Math.min(8, (navigator.hardwareConcurrency || 4) - 1)));
+  const native = await server;
+  explore.engine = native ? 'native' : 'page';
+  const wanted = Math.floor(Number(search.get('workers')));
+  const workers = wanted >= 1 && wanted <= 64 ? wanted
+    : Math.max(2, Math.min(8, (navigator.hardwareConcurrency || 4) - 1));
+  const pool = new zxTiles.Pool(module, workers);
+  explore.workers = workers;
+  let fetching = 0;  // tiles asked of the server, not yet in
+  const pending = () => pool.pending + fetching;
 
   // The address: every name written, so that a link does not depend on
   // defaults; the poster's size is the command line's, not the address's.
@@ -48,6 +72,31 @@
   const kRect = { phase: ['xcorner', 'xside', 'ycorner', 'yside'], atlas: ['hmin', 'hmax', 'pmin', 'pmax'] };
   // What a tile of each pane is computed from besides its rectangle.
   const tileQuery = (plane, s) => items(s[plane], [...kRect[plane], 'size']).join('&');
+  // The rectangles the server cuts into tiles. The phase pane's is its home
+  // (0, 6, 0, 4.5) grown to twice the side, reaching one side left of and
+  // below it (as far as a picture may start there), so that the server's
+  // grid, which has no tiles left of or below its root, covers most of
+  // what the plane shows: tile (z, x, y) of home is its (z + 1, x + 2^z,
+  // y), with the same edges to the bit. Tiles beyond it are the page's.
+  const serverRoots = {
+    phase: { xcorner: -6, xside: 12, ycorner: -4.5, yside: 9 },
+    atlas: { hmin: 0, hmax: 1, pmin: 0, pmax: 1 },
+  };
+  // What the server is asked for a pane's tiles: the whole address with
+  // those rectangles; null when the page draws the pane itself (the server
+  // draws no overlay).
+  const serverQuery = (plane, s) => {
+    if (!native || (plane === 'atlas' && s.atlas.overlay === 'yes')) return null;
+    const home = (p) => Object.fromEntries(Object.entries(serverRoots[p]).map(([n, v]) => [n, String(v)]));
+    return [...items({ ...s.phase, ...home('phase') }, ['size']),
+      ...items({ ...s.atlas, ...home('atlas') }, ['overlay'])].join('&');
+  };
+  // The server's Z/X/Y of a pane's tile, or null beyond its grid.
+  const serverTile = (plane, { z, x, y }) => {
+    if (plane === 'atlas') return `${z}/${x}/${y}`;
+    const sx = x + 2 ** z;
+    return sx >= 0 && y >= 0 && sx < 2 ** (z + 1) && y < 2 ** (z + 1) ? `${z + 1}/${sx}/${y}` : null;
+  };
 
   let state = defaults;
   let written = '';  // the address as the page last wrote it
@@ -101,7 +150,7 @@
       crs: L.CRS.Simple, zoomSnap: 0.25, zoomDelta: 1, minZoom: -2, maxZoom: g.deepest,
       attributionControl: false, inertia: false, fadeAnimation: false,
     });
-    const pane = { plane, g, map, el, following: false, query: '' };
+    const pane = { plane, g, map, el, following: false, query: '', remote: null };
 
     const Layer = L.GridLayer.extend({
       createTile(coords, done) {
@@ -176,24 +225,24 @@
     c.dataset.side = r.side;
   }
   function stopTile(c) {
-    if (c.zx) for (const job of c.zx.jobs) job.cancel();
+    if (c.zx) {
+      for (const job of c.zx.jobs) job.cancel();
+      if (c.zx.abort) c.zx.abort.abort();
+    }
     c.zx = null;
-    explore.pending = pool.pending;
+    explore.pending = pending();
   }
-  // A coarse picture first (a quarter of the side, blown up), then the
-  // sharp one over it.
+  // From the server when there is one: its tile, or on any failure the
+  // page's. From the page: a coarse picture first (a quarter of the side,
+  // blown up), then the sharp one over it.
   function startTile(pane, c, coords, done) {
     stopTile(c);
     const rect = pane.plane === 'atlas' ? zxTiles.atlasRect(roots.atlas, coords.z, coords.x, coords.y)
       : zxTiles.phaseRect(roots.phase, coords.z, coords.x, coords.y);
     const query = pane.query;
-    const jobs = [
-      pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide / 4, coarse: true }),
-      pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide }),
-    ];
-    const own = (c.zx = { jobs });
+    const own = (c.zx = { jobs: [], abort: null });
     Object.assign(c.dataset, { plane: pane.plane, z: coords.z, x: coords.x, y: coords.y, query,
-      rect: JSON.stringify(rect), side: 0 });
+      rect: JSON.stringify(rect), side: 0, source: '' });
     // Leaflet is told once, when the tile first shows a picture.
     if (done) c.zxTell = done;
     const tell = (err) => {
@@ -212,12 +261,57 @@
       tell(null);
     }, (e) => {
       if (c.zx !== own) return;
-      say(e.message);
+      say(e.message, 'error');
       tell(e);
-    }).finally(() => { explore.pending = pool.pending; });
-    settle(jobs[0].promise, false);
-    settle(jobs[1].promise, true);
-    explore.pending = pool.pending;
+    }).finally(() => { explore.pending = pending(); });
+    const here = () => {
+      c.dataset.source = 'page';
+      own.jobs = [
+        pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide / 4, coarse: true }),
+        pool.request({ plane: pane.plane, query, rect, side: zxTiles.kSide }),
+      ];
+      settle(own.jobs[0].promise, false);
+      settle(own.jobs[1].promise, true);
+      explore.pending = pending();
+    };
+    const at = pane.remote === null ? null : serverTile(pane.plane, coords);
+    c.dataset.server = at || '';
+    if (at === null) {
+      here();
+      return;
+    }
+    own.abort = new AbortController();
+    fetching++;
+    explore.pending = pending();
+    fetch(`tile/${pane.plane}/${at}.png?${pane.remote}`, { signal: own.abort.signal })
+      .then((r) => {
+        if (!r.ok) throw new Error(`the server answered ${r.status}`);
+        return r.blob();
+      })
+      .then((b) => createImageBitmap(b, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' }))
+      .then(async (bmp) => {
+        // The server's phase tile has a picture's black left column; the
+        // page draws it as the picture one column wider would.
+        const edge = pane.plane === 'phase' && c.zx === own
+          ? pool.request({ plane: 'phase', query, rect, side: zxTiles.kSide, edge: true }) : null;
+        if (edge) own.jobs.push(edge);
+        const column = edge ? await edge.promise.catch(() => null) : null;
+        if (c.zx !== own) return;
+        if (c.width !== bmp.width) c.width = c.height = bmp.width;
+        const g = c.getContext('2d');
+        g.drawImage(bmp, 0, 0);
+        bmp.close();
+        if (column && column.pixels) g.putImageData(new ImageData(column.pixels, 1, column.side), 0, 0);
+        Object.assign(c.dataset, { side: c.width, source: 'native' });
+        tell(null);
+      })
+      .catch((e) => {
+        if (c.zx === own && e.name !== 'AbortError') here();
+      })
+      .finally(() => {
+        fetching--;
+        explore.pending = pending();
+      });
   }
   // New parameters for the tiles in view: each is computed again over its
   // old picture, which stays until the new one comes.
@@ -260,14 +354,19 @@
 
   // The controls, each a name of the address.
   const controls = { coloring: ['phase', 'coloring'], palette: ['phase', 'palette'],
-    iterations: ['phase', 'iterations'], show: ['atlas', 'show'] };
+    iterations: ['phase', 'iterations'], show: ['atlas', 'show'], overlay: ['atlas', 'overlay'] };
+  const valueOf = (el) => (el.type === 'checkbox' ? (el.checked ? 'yes' : 'no') : el.value);
+  const setValue = (el, v) => {
+    if (el.type === 'checkbox') el.checked = v === 'yes';
+    else el.value = v;
+  };
   for (const [id, [plane, name]] of Object.entries(controls)) {
     $(id).addEventListener('change', () => {
-      const next = { ...state, [plane]: { ...state[plane], [name]: $(id).value } };
+      const next = { ...state, [plane]: { ...state[plane], [name]: valueOf($(id)) } };
       const r = read(queryOf(next));
       if (r.error) {
-        say(r.error);
-        $(id).value = state[plane][name];
+        say(r.error, 'error');
+        setValue($(id), state[plane][name]);
         return;
       }
       commit(next, false);
@@ -283,9 +382,10 @@
   }
   function commandLines(s) {
     const shell = (v) => (/^[\w.,:+-]+$/.test(v) ? v : `'${v.replace(/'/g, "'\\''")}'`);
+    // --overlay takes no value: it is there or not.
     const opts = (set, dflt, always) => Object.entries(set)
       .filter(([n, v]) => n !== 'size' && (always.includes(n) || v !== dflt[n]))
-      .map(([n, v]) => `--${n} ${shell(v)}`).join(' ');
+      .map(([n, v]) => (n === 'overlay' ? '--overlay' : `--${n} ${shell(v)}`)).join(' ');
     const render = `zorpinex render ${opts(s.phase, defaults.phase, [...kRect.phase, 'h', 'p'])}` +
       ` --size ${posterSize(phase, s.phase)} -o phase.png`;
     const atl = `zorpinex atlas ${opts(s.atlas, defaults.atlas, kRect.atlas)}` +
@@ -298,21 +398,24 @@
   function commit(next, fit) {
     const r = read(queryOf(next));
     if (r.error) {
-      say(r.error);
+      say(r.error, 'error');
       return false;
     }
     state = r;
     written = '#explore?' + queryOf(state);
     if (location.hash !== written) history.replaceState(null, '', written);
-    for (const [id, [plane, name]] of Object.entries(controls)) $(id).value = state[plane][name];
+    for (const [id, [plane, name]] of Object.entries(controls)) setValue($(id), state[plane][name]);
     marker.setLatLng(atlas.g.toLatLng(Number(state.phase.h), Number(state.phase.p)));
     $('hp').textContent = `h = ${state.phase.h}, p = ${state.phase.p}`;
     for (const pane of [phase, atlas]) {
       const q = tileQuery(pane.plane, state);
-      if (q !== pane.query) {
+      const remote = serverQuery(pane.plane, state);
+      if (q !== pane.query || (remote === null) !== (pane.remote === null)) {
         pane.query = q;
+        pane.remote = remote;
         refresh(pane);
       }
+      pane.remote = remote;
       if (fit) {
         const b = rectOf(pane.plane, state[pane.plane]);
         const bounds = L.latLngBounds(pane.g.toLatLng(b[0], b[1]), pane.g.toLatLng(b[2], b[3]));
@@ -326,8 +429,8 @@
     $('commands').value = lines.join('\n');
     explore.state = state;
     explore.commands = lines;
-    if (r.notes.length) say(r.notes.join('; '));
-    else if (explore.ready) say('Ready.');
+    if (r.notes.length) say(r.notes.join('; '), 'note');
+    else if (explore.ready && status.dataset.kind === 'error') say('Ready.');
     return true;
   }
 
@@ -342,13 +445,15 @@
     }
     const r = read(query);
     if (r.error) {
-      say(`${r.error} (in the address): nothing changed`);
+      say(`${r.error} (in the address): nothing changed`, 'error');
       explore.error = r.error;
       return;
     }
     explore.error = null;
     explore.follows++;
     commit(r, true);
+    // What the address had corrected: the state written back has no more.
+    if (r.notes.length) say(r.notes.join('; '), 'note');
   }
   window.addEventListener('hashchange', follow);
   follow();
@@ -370,6 +475,87 @@
     $('commands').value = commandLines(state).join('\n');
     $('commands').hidden = !$('commands').hidden;
   });
+
+  // Save PNG: the command's file of what the pane shows, at the pane's
+  // size: from the server when there is one, else made in the page (the
+  // same pixels and parameter text).
+  function download(name, bytes) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  async function savePng(plane) {
+    const pane = panes[plane];
+    const size = posterSize(pane, state[plane]);
+    const [width, height] = size.split('x').map(Number);
+    const name = `${plane}.png`;
+    let bytes = null;
+    let from = 'page';
+    const remote = serverQuery(plane, state) !== null;
+    say(`Making ${name} (${width} x ${height})…`);
+    if (remote) {
+      try {
+        // The server draws no overlay (an atlas with one is made in the
+        // page), so the name is left out.
+        const query = [...items(state.phase, ['size']), ...items(state.atlas, ['overlay'])].join('&');
+        const r = await fetch(`png/${plane}.png?${query}&size=${size}`);
+        if (r.ok) {
+          bytes = new Uint8Array(await r.arrayBuffer());
+          from = 'native';
+        }
+      } catch {
+        // The page makes it instead.
+      }
+    }
+    if (!bytes) {
+      const query = plane === 'atlas' ? items(state.atlas).join('&') : items(state.phase, ['size']).join('&');
+      try {
+        bytes = (await pool.request({ plane, query, width, height }).promise).png;
+      } catch (e) {
+        say(`${name} could not be made: ${e.message}`, 'error');
+        return;
+      }
+    }
+    download(name, bytes);
+    explore.saved = { plane, size, from, bytes: bytes.length };
+    say(`Saved ${name}, ${width} x ${height}, ${from === 'native' ? 'from the server' : 'made in the page'}.`);
+  }
+  $('save').addEventListener('click', () => savePng('phase'));
+  $('save-atlas').addEventListener('click', () => savePng('atlas'));
+
+  // Speeds, for the tests' figures: phase tiles per second of zoom z's
+  // tiles, from the server or from a pool of the page of that many workers.
+  explore.speed = async (from, z, palette, size) => {
+    const q = { ...state, phase: { ...state.phase, palette } };
+    const n = 2 ** z;
+    const t0 = performance.now();
+    if (from === 'native') {
+      const query = serverQuery('phase', q);
+      let next = 0;
+      const one = async () => {
+        for (let k; (k = next++) < n * n;) {
+          const r = await fetch(`tile/phase/${serverTile('phase', { z, x: k % n, y: Math.floor(k / n) })}.png?${query}`);
+          await r.arrayBuffer();
+        }
+      };
+      await Promise.all(Array.from({ length: 8 }, one));
+    } else {
+      const own = new zxTiles.Pool(module, size);
+      const jobs = [];
+      for (let k = 0; k < n * n; k++) {
+        jobs.push(own.request({ plane: 'phase', query: tileQuery('phase', q),
+          rect: zxTiles.phaseRect(roots.phase, z, k % n, Math.floor(k / n)), side: zxTiles.kSide }).promise);
+      }
+      await Promise.all(jobs);
+      own.close();
+    }
+    return (n * n) / ((performance.now() - t0) / 1000);
+  };
+
   explore.ready = true;
-  if (!explore.error && status.textContent === 'Loading…') say('Ready.');
+  if (!explore.error && status.textContent === 'Loading…') say(native ? `Ready: tiles from the server (${native.threads} threads).` : 'Ready.');
 })();

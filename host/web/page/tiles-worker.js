@@ -1,13 +1,35 @@
 // SPDX-License-Identifier: MIT
 // One worker of the explorer's pool: computes one tile at a time with the
 // engine's WebAssembly build (zxtiles), compiled once by the page and
-// handed over, and sends back its RGBA pixels.
+// handed over, and sends back its RGBA pixels (or those of its left column
+// alone); or a whole picture, sent back as its PNG file.
 'use strict';
 
-importScripts('zxtiles.js');
+importScripts('zxtiles.js', 'pngwrite.js');
 
 let ready = null;  // the module, once instantiated
 let out = 0;       // room for the largest tile
+
+async function picture(M, m) {
+  const fn = m.plane === 'atlas' ? 'zx_atlas_picture' : 'zx_phase_picture';
+  const text = JSON.parse(M.ccall('zx_picture_text', 'string', ['number', 'string', 'number', 'number'],
+    [m.plane === 'atlas' ? 1 : 0, m.query, m.width, m.height]));
+  if (!text) return { status: 1 };
+  const indices = M._malloc(m.width * m.height);
+  const rgb = M._malloc(768);
+  try {
+    if (!indices || !rgb) return { status: 3 };
+    const status = M.ccall(fn, 'number', ['string', 'number', 'number', 'number', 'number'],
+      [m.query, m.width, m.height, indices, rgb]);
+    if (status !== 0) return { status };
+    const png = await zxPng.write(m.width, m.height, M.HEAPU8.slice(indices, indices + m.width * m.height),
+      M.HEAPU8.slice(rgb, rgb + 768), text);
+    return { status, png };
+  } finally {
+    M._free(indices);
+    M._free(rgb);
+  }
+}
 
 self.onmessage = async (e) => {
   const m = e.data;
@@ -24,8 +46,14 @@ self.onmessage = async (e) => {
     return;
   }
   const M = await ready;
-  const fn = m.plane === 'atlas' ? 'zx_atlas_tile' : 'zx_phase_tile';
   const t0 = performance.now();
+  if (m.width) {
+    const r = await picture(M, m);
+    self.postMessage({ id: m.id, status: r.status, ms: performance.now() - t0, png: r.png },
+      r.png ? [r.png.buffer] : []);
+    return;
+  }
+  const fn = m.plane === 'atlas' ? 'zx_atlas_tile' : m.edge ? 'zx_phase_edge' : 'zx_phase_tile';
   const status = M.ccall(fn, 'number', ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
     [m.query, ...m.rect, m.side, out]);
   const ms = performance.now() - t0;
@@ -33,6 +61,6 @@ self.onmessage = async (e) => {
     self.postMessage({ id: m.id, status, ms });
     return;
   }
-  const pixels = M.HEAPU8.slice(out, out + m.side * m.side * 4);
+  const pixels = M.HEAPU8.slice(out, out + (m.edge ? 1 : m.side) * m.side * 4);
   self.postMessage({ id: m.id, status, ms, pixels }, [pixels.buffer]);
 };

@@ -22,11 +22,12 @@ const zxTiles = (() => {
     return { hmin: root.hmin + x * w, hmax: root.hmin + (x + 1) * w,
       pmin: root.pmin + (n - 1 - y) * hgt, pmax: root.pmin + (n - y) * hgt };
   }
+  const first = (job) => job.coarse || job.width || job.edge;
   const rectArgs = (plane, r) => (plane === 'atlas' ? [r.hmin, r.hmax, r.pmin, r.pmax]
     : [r.xcorner, r.xside, r.ycorner, r.yside]);
 
   // Workers computing one job each; a job waits in the queue (coarse ones
-  // first) until one is free. cancel() drops a waiting job; a running atlas
+  // and whole pictures first) until one is free. cancel() drops a waiting job; a running atlas
   // job (seconds) ends its worker, which is replaced, while a running phase
   // job (milliseconds) finishes and is thrown away.
   class Pool {
@@ -57,11 +58,17 @@ const zxTiles = (() => {
       this.workers[i] = this.spawn();
       this.pump();
     }
+    close() {
+      for (const w of this.workers) w.worker.terminate();
+      this.workers = [];
+    }
     get pending() {
       return this.queue.length + this.workers.filter((w) => w.job).length;
     }
-    // {plane, query, rect, side, coarse}: resolves to {pixels, side, ms},
-    // {outside: true}, or null once cancelled.
+    // {plane, query, rect, side, coarse, edge}: resolves to {pixels, side,
+    // ms} (edge: a phase tile's left column alone, side pixels),
+    // {outside: true}, or null once cancelled. {plane, query, width,
+    // height}: a whole picture, resolves to {png} (its file's bytes).
     request(job) {
       const p = new Promise((resolve, reject) => Object.assign(job, { resolve, reject }));
       job.id = this.nextId++;
@@ -88,11 +95,15 @@ const zxTiles = (() => {
         if (w.job || !this.queue.length) continue;
         let best = 0;
         for (let i = 1; i < this.queue.length; i++)
-          if (this.queue[i].coarse && !this.queue[best].coarse) best = i;
+          if (first(this.queue[i]) && !first(this.queue[best])) best = i;
         const job = this.queue.splice(best, 1)[0];
         w.job = job;
+        if (job.width) {
+          w.worker.postMessage({ id: job.id, plane: job.plane, query: job.query, width: job.width, height: job.height });
+          continue;
+        }
         w.worker.postMessage({ id: job.id, plane: job.plane, query: job.query,
-          rect: rectArgs(job.plane, job.rect), side: job.side });
+          rect: rectArgs(job.plane, job.rect), side: job.side, edge: !!job.edge });
       }
     }
     finished(w, m) {
@@ -103,8 +114,11 @@ const zxTiles = (() => {
       job.done = true;
       this.computed++;
       if (job.cancelled) return;
-      if (m.status === 0) job.resolve({ pixels: new Uint8ClampedArray(m.pixels.buffer), side: job.side, ms: m.ms });
-      else if (m.status === 2) job.resolve({ outside: true });
+      if (m.status === 0 && m.png) job.resolve({ png: m.png, ms: m.ms });
+      else if (m.status === 0) job.resolve({ pixels: new Uint8ClampedArray(m.pixels.buffer), side: job.side, ms: m.ms });
+      else if (m.status === 2 && !job.width) job.resolve({ outside: true });
+      else if (job.width) job.reject(new Error(m.status === 2 ? 'a picture the page makes is at most 4096 x 4096'
+        : `the ${job.plane} picture could not be made (status ${m.status})`));
       else job.reject(new Error(`the ${job.plane} tile could not be computed (status ${m.status})`));
     }
   }

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/atlascolours.h"
 #include "cli/atlasparams.h"
+#include "cli/quote.h"
 #include "cli/tiles/view.h"
 #include "params/codec.h"
 #include "params/query.h"
@@ -29,17 +31,30 @@ std::string json(std::string_view s) {
   return out + "\"";
 }
 
+// Corrections past these are counted, not listed: the status line stays one
+// line.
+constexpr size_t kMaxNotes = 6;
+
 std::string readaddress(std::string_view query, std::string& result) {
   zx::tiles::View view;
   zx::tiles::ViewReader reader(view, zx::tiles::ViewReader::Source::address);
   const std::string bad = zx::eachqueryitem(
       query, [&](const std::string& name, const std::string& value) { return reader.read(name, value); });
-  if (!bad.empty()) return bad;
-  if (std::string err = reader.finish(); !err.empty()) return err;
+  // A name or value of the address is echoed printable and, when long, cut.
+  if (!bad.empty()) return zx::cli::tidied(bad);
   const zx::Parameters& phase = view.phase;
   const zx::cli::AtlasParameters& atlas = view.atlas;
+  if (atlas.overlay && atlas.show == zx::cli::AtlasShow::period && atlas.maxperiod > zx::cli::kOverlayMaxPeriod)
+    return "overlay with show period takes max-period up to " + std::to_string(zx::cli::kOverlayMaxPeriod) +
+           " (the overlay's colours are the top three)";
+  if (std::string err = reader.finish(); !err.empty()) return err;
   std::vector<std::string> notes;
   const zx::Parameters fixed = zx::corrected(phase, &notes);
+  if (notes.size() > kMaxNotes) {
+    const size_t more = notes.size() - (kMaxNotes - 1);
+    notes.resize(kMaxNotes - 1);
+    notes.push_back("and " + std::to_string(more) + " more values corrected");
+  }
   result = "{\"phase\":{";
   bool first = true;
   for (const auto& n : zx::parameternames()) {
@@ -49,7 +64,7 @@ std::string readaddress(std::string_view query, std::string& result) {
   result += "},\"atlas\":{";
   first = true;
   for (const auto& n : zx::cli::atlasnames()) {
-    if (!zx::tiles::isatlasname(n)) continue;
+    if (n != "overlay" && !zx::tiles::isatlasname(n)) continue;
     result += (first ? "" : ",") + json(n) + ":" + json(zx::cli::atlasvalue(atlas, n));
     first = false;
   }
