@@ -36,6 +36,7 @@ struct Simd128 {
   static V andm(V a, V b) { return f(wasm_v128_and(u(a), u(b))); }
   static V andnot(V a, V b) { return f(wasm_v128_andnot(u(a), u(b))); }
   static V blend(V m, V a, V b) { return f(wasm_v128_bitselect(u(b), u(a), u(m))); }
+  static V addkeep(V m, V a, V b) { return blend(m, add(a, b), b); }
   static V frombits(unsigned bits) {
     return f(wasm_i64x2_make(-(long long)(bits & 1), -(long long)((bits >> 1) & 1)));
   }
