@@ -157,9 +157,7 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       DONE[g] = T::frombits(unsigned((done >> (g * L)) & lanebits));
       // A group whose lanes have all ended their first pass leaves the
       // circle test out until the lanes are refilled.
-      circling[g] = !TARGET;
-      if (TARGET)
-        for (int i = g * L; i < (g + 1) * L; ++i) circling[g] = circling[g] || r2[i] != -inf;
+      circling[g] = !TARGET || T::mask(T::cmpgt(R2[g], OFF)) != 0;
     }
     // Leave when a quarter of the lanes running now have ended.
     const int ended = __builtin_popcountll(done);
