@@ -121,13 +121,16 @@ Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit
   const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
                        o.scale * M_LN2;
   r.lyapunov = grown / plan.measure;
-  const double measured =
-      (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   // Converging comes first: an orbit closing in on (1, 1) at a rotation
   // near 1/q comes back to within kReturn of itself after q steps once it
-  // is near enough, without being a periodic orbit.
-  const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
-  if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
+  // is near enough, without being a periodic orbit. Distances and angles
+  // are worked out only where they are used: they were a good part of the
+  // time of deciding a cell.
+  auto towards = [&] {
+    const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
+    return rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure);
+  };
+  if (lambda < 1 && towards()) {
     // Its turns tend to the point's own rotation, which the closed form
     // gives exactly; counted, they stop once the orbit has reached (1, 1)
     // to the last bit, where no angle is left to measure.
@@ -150,7 +153,7 @@ Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit
     r.fate = Fate::chaotic;
   } else {
     r.fate = Fate::quasiperiodic;
-    r.rotation = measured;
+    r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   }
   return r;
 }
