@@ -24,8 +24,8 @@ namespace {
 // T provides, beside lanes.h's operations: cmpgt(a, b) and cmpeq(a, b),
 // exact and false where either is NaN, as lane masks; blend(m, a, b), b
 // where m is set and a elsewhere; addkeep(m, a, b), b where m is set and a + b elsewhere
-// (one masked add where the processor has them); frombits(bits), the mask
-// of the low L bits.
+// (one masked add where the processor has them); storeif(p, m, v), v
+// stored where m is set; frombits(bits), the mask of the low L bits.
 
 // The map step of zorpinex/mapstep.h with the same operations in the same
 // order, except that lanes in held keep their point: the two last
@@ -181,11 +181,10 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
           const K cap = T::cmpgt(R2[g], inv1 * inv1 + inv2 * inv2);
           if (TARGET) {
             // A first capture: note it and switch the lane's test off.
-            if (T::mask(cap)) {
-              T::store(caps + g * L, T::blend(cap, T::load(caps + g * L), s));
-              T::store(capn + g * L, T::blend(cap, T::load(capn + g * L), NS[g]));
-              R2[g] = T::blend(cap, R2[g], OFF);
-            }
+            // Without a branch: which steps capture cannot be foreseen.
+            T::storeif(caps + g * L, cap, s);
+            T::storeif(capn + g * L, cap, NS[g]);
+            R2[g] = T::blend(cap, R2[g], OFF);
           } else {
             end = T::orv(end, cap);
           }

@@ -36,6 +36,7 @@ struct Avx2 {
   static V andnot(V a, V b) { return _mm256_andnot_pd(b, a); }
   static V blend(V m, V a, V b) { return _mm256_blendv_pd(a, b, m); }
   static V addkeep(V m, V a, V b) { return _mm256_blendv_pd(_mm256_add_pd(a, b), b, m); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     const __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
     return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), lane), lane));

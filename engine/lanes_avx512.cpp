@@ -36,6 +36,7 @@ struct Avx512 {
   static __mmask8 andnot(__mmask8 a, __mmask8 b) { return __mmask8(a & ~b); }
   static V blend(__mmask8 m, V a, V b) { return _mm512_mask_blend_pd(m, a, b); }
   static V addkeep(__mmask8 m, V a, V b) { return _mm512_mask_add_pd(b, __mmask8(~m), a, b); }
+  static void storeif(double* p, __mmask8 m, V v) { _mm512_mask_store_pd(p, m, v); }
   static __mmask8 frombits(unsigned bits) { return __mmask8(bits); }
 };
 

@@ -37,6 +37,7 @@ struct Simd128 {
   static V andnot(V a, V b) { return f(wasm_v128_andnot(u(a), u(b))); }
   static V blend(V m, V a, V b) { return f(wasm_v128_bitselect(u(b), u(a), u(m))); }
   static V addkeep(V m, V a, V b) { return blend(m, add(a, b), b); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     return f(wasm_i64x2_make(-(long long)(bits & 1), -(long long)((bits >> 1) & 1)));
   }

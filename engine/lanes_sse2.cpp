@@ -30,6 +30,7 @@ struct Sse2 {
   static V andnot(V a, V b) { return _mm_andnot_pd(b, a); }
   static V blend(V m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, b), _mm_andnot_pd(m, a)); }
   static V addkeep(V m, V a, V b) { return blend(m, _mm_add_pd(a, b), b); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     return _mm_castsi128_pd(_mm_set_epi64x(-(long long)((bits >> 1) & 1), -(long long)(bits & 1)));
   }
