@@ -21,26 +21,28 @@
 namespace zx::render {
 namespace {
 
-// T provides, beside lanes.h's operations: cmpgt(a, b) and cmpeq(a, b),
-// exact and false where either is NaN, as lane masks; blend(m, a, b), b
-// where m is set and a elsewhere; addkeep(m, a, b), b where m is set and a + b elsewhere
-// (one masked add where the processor has them); storeif(p, m, v), v
-// stored where m is set; frombits(bits), the mask of the low L bits.
+// T provides, beside lanes.h's operations: cmpgt(a, b), exact, and
+// cmpngt(a, b) and cmpne(a, b), the exact negations of a > b and a == b
+// (true where either is NaN), as lane masks; andm and andnot(a, b) (a and
+// not b) of masks; blend(m, a, b), b where m is set and a elsewhere;
+// addwhere(m, a, b), a + b where m is set and b elsewhere (one masked add
+// where the processor has them); storeif(p, m, v), v stored where m is set;
+// frombits(bits), the mask of the low L bits.
 
 // The map step of zorpinex/mapstep.h with the same operations in the same
-// order, except that lanes in held keep their point: the two last
+// order, except that lanes not in run keep their point: the two last
 // additions leave it as it was. A held lane's size, computed again from the
 // point it kept, is the size it ended with.
 template <class T, class V, class K>
-inline V heldstep(V& px, V& py, double inner, double half, K held) {
+inline V heldstep(V& px, V& py, double inner, double half, K run) {
   const V xy = px * py;
   const V u = px - xy;
   const V w = (-py) + xy;
   const V a = inner * u + px;
   const V b = inner * w + py;
   const V ab = a * b;
-  const V c = T::addkeep(held, ((a - ab) + u) * half, px);
-  const V d = T::addkeep(held, (((-b) + ab) + w) * half, py);
+  const V c = T::addwhere(run, ((a - ab) + u) * half, px);
+  const V d = T::addwhere(run, (((-b) + ab) + w) * half, py);
   px = c;
   py = d;
   return c * c + d * d;
@@ -51,7 +53,7 @@ inline V heldstep(V& px, V& py, double inner, double half, K held) {
 // -inf once the first pass has been captured. Whether a lane has ended is
 // not kept either: a held lane's point, size and count are those it ended
 // with, so its tests give the same answer at every step after its end, and
-// the mask of ended lanes is simply the tests' answer. The first capture's
+// the mask of running lanes is simply the tests' answer. The first capture's
 // size and step go to memory, on the rare steps that have one.
 template <class T, int G, bool TARGET>
 void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
@@ -145,7 +147,7 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
   const V TSX = T::set1(pic.tsx), TSY = T::set1(pic.tsy), TSR2 = T::set1(pic.tsr2);
 
   V X[G], Y[G], NS[G], R2[G];
-  K DONE[G];
+  K RUN[G];  // the lanes whose orbit runs: the tests' answers turned round
   while (live > 0) {
     bool circling[G];
 #pragma GCC unroll 16
@@ -154,7 +156,7 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       Y[g] = T::load(ys + g * L);
       NS[g] = T::load(ns + g * L);
       R2[g] = T::load(r2 + g * L);
-      DONE[g] = T::frombits(unsigned((done >> (g * L)) & lanebits));
+      RUN[g] = T::frombits(unsigned((~done >> (g * L)) & lanebits));
       // A group whose lanes have all ended their first pass leaves the
       // circle test out until the lanes are refilled.
       circling[g] = !TARGET || T::mask(T::cmpgt(R2[g], OFF)) != 0;
@@ -163,19 +165,23 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
     const int ended = __builtin_popcountll(done);
     const int running = N - ended;
     const int want = ended + (running < N / 4 ? running : N / 4 > 0 ? N / 4 : 1);
-    int count = ended;
+    const int keep = N - want;  // the running lanes at which to leave
+    int count = running;
     do {
       V S[G];
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
-        S[g] = heldstep<T>(X[g], Y[g], p, half, DONE[g]);
-        NS[g] = T::addkeep(DONE[g], ONE, NS[g]);
+        S[g] = heldstep<T>(X[g], Y[g], p, half, RUN[g]);
+        NS[g] = T::addwhere(RUN[g], ONE, NS[g]);
       }
       uint64_t bits = 0;
 #pragma GCC unroll 16
       for (int g = 0; g < G; ++g) {
         const V x = X[g], y = Y[g], s = S[g];
-        K end = T::orv(T::cmpgt(s, ESC), T::cmpeq(NS[g], LIMIT));
+        // The tests are asked whether the orbit goes on (not above, not
+        // equal: exact, and true for NaN as the plain loop's own tests), so
+        // that the answer is the mask the next step's additions take.
+        K run = T::andm(T::cmpngt(s, ESC), T::cmpne(NS[g], LIMIT));
         if (circling[g]) {
           const V inv1 = ICX - x, inv2 = ICY - y;
           const K cap = T::cmpgt(R2[g], inv1 * inv1 + inv2 * inv2);
@@ -186,18 +192,18 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
             T::storeif(capn + g * L, cap, NS[g]);
             R2[g] = T::blend(cap, R2[g], OFF);
           } else {
-            end = T::orv(end, cap);
+            run = T::andnot(run, cap);
           }
         }
         if (TARGET) {
           const V per1 = TSX - x, per2 = TSY - y;
-          end = T::orv(end, T::cmpgt(TSR2, per1 * per1 + per2 * per2));
+          run = T::andm(run, T::cmpngt(TSR2, per1 * per1 + per2 * per2));
         }
-        DONE[g] = end;
-        bits |= uint64_t(T::mask(end)) << (g * L);
+        RUN[g] = run;
+        bits |= uint64_t(T::mask(run)) << (g * L);
       }
       count = __builtin_popcountll(bits);
-    } while (count < want);
+    } while (count > keep);
 
     done = 0;
 #pragma GCC unroll 16
@@ -206,7 +212,7 @@ void circlelanes(const Picture& pic, int c0, int c1, uint8_t* out) {
       T::store(ys + g * L, Y[g]);
       T::store(ns + g * L, NS[g]);
       T::store(r2 + g * L, R2[g]);
-      done |= uint64_t(T::mask(DONE[g])) << (g * L);
+      done |= uint64_t(uint64_t(T::mask(RUN[g])) ^ lanebits) << (g * L);
     }
     for (uint64_t which = done; which; which &= which - 1) {
       const int i = __builtin_ctzll(which);
