@@ -283,9 +283,7 @@ void circlelanesfor(const Picture& pic, int c0, int c1, uint8_t* out);
 template <class T, int G>
 void lanesfor(const Picture& pic, int c0, int c1, uint8_t* out) {
   if (pic.circle && T::kHold && pic.iterations <= kHoldIterations) {
-    // Their lanes carry more state than these do, and one group fewer
-    // keeps it in registers: a few per cent faster on AVX-512.
-    circlelanesfor<T, (G > 1 ? G - 1 : 1)>(pic, c0, c1, out);
+    circlelanesfor<T, G>(pic, c0, c1, out);
     return;
   }
   if ((pic.circle && !discfits(pic.icx, pic.icy, pic.icr2)) ||
