@@ -104,46 +104,56 @@ int main(int argc, char** argv) {
               "%.2f, %zu starts, %d + %d steps\n",
               zx::render::pathname(fast), all, reps, s.width, s.height, s.hmin, s.hmax, s.pmin, s.pmax,
               s.starts.size(), s.transient, s.measure);
-  double t;
-  const std::vector<Cell> ref = compute(s, Path::scalar, 1, t);
-  bool identical = true;
-  std::vector<std::vector<double>> ratio(paths.size() + 1);
-  std::vector<double> plainrate;
-  const double cells = double(s.width) * double(s.height);
-  for (int rep = 0; rep < reps; ++rep) {
-    compute(s, Path::scalar, 1, t);
-    const double plain = cells / t;
-    plainrate.push_back(plain);
-    for (size_t k = 0; k < paths.size(); ++k) {
-      identical = same(compute(s, paths[k], 1, t), ref) && identical;
-      ratio[k].push_back(cells / t / plain);
-    }
-    identical = same(compute(s, fast, all, t), ref) && identical;
-    ratio[paths.size()].push_back(cells / t / plain);
-  }
-  // The bounds: the atlas's step, tangent, turns and escape test alone.
+  // The bounds: the atlas's step, tangent, turns and escape test alone,
+  // timed beside each repetition's own runs, since the machine's speed
+  // drifts; fractions of them are medians of ratios taken at one moment.
   const double steps = orbitsteps(s);
   auto boundof = [](Path path) {
     uint64_t sink = 0;
     double best = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const double t0 = seconds();
-      const uint64_t n = zx::render::boundatlas(path, 2000000, &sink);
+      const uint64_t n = zx::render::boundatlas(path, path == Path::scalar ? 200000 : 500000, &sink);
       best = std::max(best, double(n) / (seconds() - t0));
     }
     benchmark::DoNotOptimize(sink);
     return best;
   };
-  const double plainbound = boundof(Path::scalar);
+  double t;
+  const std::vector<Cell> ref = compute(s, Path::scalar, 1, t);
+  std::vector<std::vector<double>> fraction(paths.size() + 1), bounds(paths.size() + 1);
+  bool identical = true;
+  std::vector<std::vector<double>> ratio(paths.size() + 1);
+  std::vector<double> plainrate;
+  const double cells = double(s.width) * double(s.height);
+  for (int rep = 0; rep < reps; ++rep) {
+    const double plainbound = boundof(Path::scalar);
+    compute(s, Path::scalar, 1, t);
+    const double plain = cells / t;
+    plainrate.push_back(plain);
+    fraction[paths.size()].push_back(plain * steps / cells / plainbound);
+    bounds[paths.size()].push_back(plainbound);
+    for (size_t k = 0; k < paths.size(); ++k) {
+      const double b = boundof(paths[k]);
+      identical = same(compute(s, paths[k], 1, t), ref) && identical;
+      ratio[k].push_back(cells / t / plain);
+      fraction[k].push_back(cells / t * steps / cells / b);
+      bounds[k].push_back(b);
+    }
+    identical = same(compute(s, fast, all, t), ref) && identical;
+    ratio[paths.size()].push_back(cells / t / plain);
+  }
+  const double plainbound = median(bounds[paths.size()]);
   std::printf("  plain loop, 1 thread  %10.4g cells/s  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s)\n",
-              median(plainrate), median(plainrate) * steps / cells, 100 * median(plainrate) * steps / cells / plainbound,
-              plainbound);
+              median(plainrate), median(plainrate) * steps / cells, 100 * median(fraction[paths.size()]), plainbound);
   for (size_t k = 0; k < paths.size(); ++k) {
-    const double b = boundof(paths[k]);
+    const double b = median(bounds[k]);
     const double rate = median(ratio[k]) * median(plainrate) * steps / cells;
-    std::printf("  %-6s 1 thread       x%6.2f  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s, x%.1f the plain "
-                "loop's)\n",
-                zx::render::pathname(paths[k]), median(ratio[k]), rate, 100 * rate / b, b, b / plainbound);
+    std::printf("  %-6s 1 thread       x%6.2f  %10.3g steps/s  (%.0f%% of its bound, %.0f%% to %.0f%%, %.3g steps/s, "
+                "x%.1f the plain loop's)\n",
+                zx::render::pathname(paths[k]), median(ratio[k]), rate, 100 * median(fraction[k]),
+                100 * *std::min_element(fraction[k].begin(), fraction[k].end()),
+                100 * *std::max_element(fraction[k].begin(), fraction[k].end()), b, b / plainbound);
   }
   std::printf("  %-6s %2d threads     x%6.2f\n", zx::render::pathname(fast), all, median(ratio[paths.size()]));
 

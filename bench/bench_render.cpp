@@ -8,8 +8,9 @@
 // sets the reference rate, and the renderer computes the whole picture on
 // one thread and on all threads. Rates are reference steps per second, so
 // work the renderer saves (it runs the second pass on from the first)
-// counts as speed. Each rate is the best of three runs; ratios are taken
-// within each repetition and the medians printed, since machines are noisy.
+// counts as speed. Each rate is the best of three runs; ratios (to the
+// plain loop, to the bound, from one thread to all) are taken within each
+// repetition and the medians printed, since machines are noisy.
 //
 //   bench_render [--reps N] [--cases abc] [--threads N]
 #include <benchmark/benchmark.h>
@@ -160,7 +161,19 @@ int main(int argc, char** argv) {
       for (int attempt = 0; attempt < 3; ++attempt) t = std::min(t, run(attempt));
       return t;
     };
-    std::vector<double> rref, r1, rsse, rall, q1, qsse, qall;
+    // The bounds again beside each repetition's own runs: the machine's
+    // speed drifts (other work, its clock), and a fraction of the bound is
+    // only worth something when both were timed at the same moment.
+    auto boundnow = [&](Path path) {
+      double most = 0;
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const double t0 = seconds();
+        const uint64_t n = zx::render::boundphase(path, path == Path::scalar ? 250000 : 1000000, &sink);
+        most = std::max(most, double(n) / (seconds() - t0));
+      }
+      return most;
+    };
+    std::vector<double> rref, r1, rsse, rall, q1, qsse, qall, f1, fref, sref, sall;
     for (int rep = 0; rep < reps; ++rep) {
       std::vector<uint8_t> sub(pixels);
       uint64_t substeps = 0;
@@ -171,9 +184,27 @@ int main(int argc, char** argv) {
       });
       const double reference = 1 / perstep;
       rref.push_back(reference);
+      fref.push_back(reference / boundnow(Path::scalar));
+      // The plain loop on every thread at once, each thread on a spread of
+      // columns as large as the one above: how the machine scales now.
+      {
+        std::vector<std::vector<uint8_t>> subs(static_cast<size_t>(all), std::vector<uint8_t>(pixels));
+        std::vector<uint64_t> done(static_cast<size_t>(all));
+        const double t0 = seconds();
+        std::vector<std::thread> ts;
+        for (int t = 0; t < all; ++t)
+          ts.emplace_back([&, t] { done[size_t(t)] = refcolumns(q, (rep * 3 + t) % stride, stride, subs[size_t(t)].data()); });
+        for (auto& t : ts) t.join();
+        const double wall = seconds() - t0;
+        uint64_t total = 0;
+        for (uint64_t d : done) total += d;
+        sref.push_back(double(total) / wall / reference);
+      }
 
+      const double fastbound = boundnow(fast);
       const double one = double(steps) / best([&](int) { return render(pic, fast, 1, img); });
       identical = identical && !mismatches(img, ref);
+      f1.push_back(one / fastbound);
       const double sse =
           fast == Path::sse2 ? one : double(steps) / best([&](int) { return render(pic, Path::sse2, 1, img); });
       identical = identical && !mismatches(img, ref);
@@ -185,18 +216,22 @@ int main(int argc, char** argv) {
       q1.push_back(one / reference);
       qsse.push_back(sse / reference);
       qall.push_back(many / reference);
+      sall.push_back(many / one);
     }
     std::printf("  plain loop, 1 thread   %10.3g steps/s\n", median(rref));
     std::printf("  plain loop, %2d threads  %10.3g steps/s  x%6.1f  (how the machine itself scales)\n", all, refall,
                 refall / median(rref));
-    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f  (%.0f%% of its bound)\n",
-                zx::render::pathname(fast), median(r1), median(q1), 100 * median(r1) / bound[size_t(fast)]);
+    std::printf("  %-6s 1 thread         %10.3g steps/s  x%6.1f  (%.0f%% of its bound, %.0f%% to %.0f%%)\n",
+                zx::render::pathname(fast), median(r1), median(q1), 100 * median(f1),
+                100 * *std::min_element(f1.begin(), f1.end()), 100 * *std::max_element(f1.begin(), f1.end()));
     std::printf("  plain loop              %10.3g steps/s           (%.0f%% of its bound)\n", median(rref),
-                100 * median(rref) / bound[size_t(Path::scalar)]);
+                100 * median(fref));
     if (fast != Path::sse2)
       std::printf("  sse2   1 thread         %10.3g steps/s  x%6.1f\n", median(rsse), median(qsse));
     std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), all,
                 median(rall), median(qall));
+    std::printf("  1 to %d threads: the renderer x%.1f, the plain loop x%.1f at the same time\n", all, median(sall),
+                median(sref));
   }
   std::printf("\n%s\n", identical ? "all colours identical to the plain loop" : "COLOURS DIFFER");
   return identical ? 0 : 1;

@@ -90,18 +90,40 @@ bool converging(const Orbit& o, double lambda, int measure) {
   return end < then && std::log(end) - std::log(then) <= double(measure) * std::log(lambda);
 }
 
-// Whether the orbit comes back to (x, y) within maxperiod steps: the
-// period, or 0; -1 when it escapes on the way. The return is looked for
-// first and the turns about (1, 1) counted only for the period found, on
-// the same steps again: atan2 at every step of every orbit cost more than
-// the vector lanes' whole run.
-int periodof(const Plan& plan, double h, double p, double x0, double y0) {
-  double x = x0, y = y0;
-  for (int q = 1; q <= plan.maxperiod; ++q) {
-    if (mapstep(x, y, p, h / 2) > kEscape) return -1;  // it was still on its way out
-    if (std::fabs(x - x0) <= kReturn && std::fabs(y - y0) <= kReturn) return q;
+// Whether the orbits come back to where they ended within maxperiod
+// steps: each one's period, or 0; -1 when it escapes on the way. Only the
+// orbits in look are followed, all of a cell's at once: one orbit's steps
+// wait on each other, a cell's orbits do not, and side by side they keep
+// the processor busy. The return is looked for first and the turns about
+// (1, 1) counted only for the period found, on the same steps again: atan2
+// at every step of every orbit cost more than the vector lanes' whole run.
+void periodsof(const Plan& plan, double h, double p, const Orbit* orbits, const bool* look, int* period) {
+  double x[kMaxStarts], y[kMaxStarts];
+  int which[kMaxStarts];
+  int left = 0;
+  for (int k = 0; k < plan.starts; ++k) {
+    period[k] = 0;
+    if (!look[k]) continue;
+    x[k] = orbits[k].x;
+    y[k] = orbits[k].y;
+    which[left++] = k;
   }
-  return 0;
+  for (int q = 1; q <= plan.maxperiod && left > 0; ++q) {
+    for (int i = 0; i < left;) {
+      const int k = which[i];
+      int found = 0;
+      if (mapstep(x[k], y[k], p, h / 2) > kEscape)
+        found = -1;  // it was still on its way out
+      else if (std::fabs(x[k] - orbits[k].x) <= kReturn && std::fabs(y[k] - orbits[k].y) <= kReturn)
+        found = q;
+      if (found != 0) {
+        period[k] = found;
+        which[i] = which[--left];
+      } else {
+        ++i;
+      }
+    }
+  }
 }
 
 double turnsof(double h, double p, double x, double y, int q) {
@@ -115,31 +137,43 @@ double turnsof(double h, double p, double x, double y, int q) {
   return double(std::lround(turned / (2 * M_PI)));
 }
 
-Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit& o) {
-  Outcome1 r;
-  if (o.escaped) return r;
+// The rules before the return search: an escape, or an orbit on its way
+// into (1, 1); true when neither decided and the return is to be looked
+// for.
+// pointturn is the point's own rotation, worked out here the first time a
+// cell's orbit needs it (NaN until then).
+bool firstrules(const Plan& plan, double h, double p, double lambda, const Orbit& o, Outcome1& r,
+                double& pointturn) {
+  if (o.escaped) return false;
   const double grown = 0.5 * std::log(o.v1 * o.v1 + o.v2 * o.v2) - 0.5 * std::log(o.v1t * o.v1t + o.v2t * o.v2t) +
                        o.scale * M_LN2;
   r.lyapunov = grown / plan.measure;
-  const double measured =
-      (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   // Converging comes first: an orbit closing in on (1, 1) at a rotation
   // near 1/q comes back to within kReturn of itself after q steps once it
-  // is near enough, without being a periodic orbit.
-  const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
-  if (lambda < 1 && (rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure))) {
+  // is near enough, without being a periodic orbit. Distances and angles
+  // are worked out only where they are used: they were a good part of the
+  // time of deciding a cell.
+  auto towards = [&] {
+    const double rend = std::hypot(o.x - 1.0, o.y - 1.0), rt = std::hypot(o.xt - 1.0, o.yt - 1.0);
+    return rend <= kReturn || (rend < kNearPoint && rend < rt) || converging(o, lambda, plan.measure);
+  };
+  if (lambda < 1 && towards()) {
     // Its turns tend to the point's own rotation, which the closed form
     // gives exactly; counted, they stop once the orbit has reached (1, 1)
     // to the last bit, where no angle is left to measure.
     r.fate = Fate::point;
-    r.rotation = angle(h, p) / (2 * M_PI);
-    return r;
+    if (std::isnan(pointturn)) pointturn = angle(h, p) / (2 * M_PI);
+    r.rotation = pointturn;
+    return false;
   }
-  // Does it come back to where it ended, and with how many turns about (1, 1)?
-  const int q = periodof(plan, h, p, o.x, o.y);
+  return true;
+}
+
+// The rules after it, with the period found (see periodsof).
+void lastrules(const Plan& plan, double h, double p, const Orbit& o, int q, Outcome1& r) {
   if (q < 0) {
     r.lyapunov = NAN;
-    return r;
+    return;
   }
   if (q > 0) {
     // Period 1: a fixed point of the step that is not one of the equations.
@@ -150,9 +184,8 @@ Outcome1 fateof(const Plan& plan, double h, double p, double lambda, const Orbit
     r.fate = Fate::chaotic;
   } else {
     r.fate = Fate::quasiperiodic;
-    r.rotation = measured;
+    r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   }
-  return r;
 }
 
 }  // namespace
@@ -165,8 +198,16 @@ Cell decide(const Plan& plan, double h, double p, const Orbit* orbits) {
   int escaped = 0;
   bool chaotic = false, bounded = false, point = false;
   double pointrotation = NAN;
+  Outcome1 outcome[kMaxStarts];
+  bool look[kMaxStarts];
+  int period[kMaxStarts];
+  double pointturn = NAN;
+  for (int k = 0; k < plan.starts; ++k)
+    look[k] = firstrules(plan, h, p, cell.multiplier, orbits[k], outcome[k], pointturn);
+  periodsof(plan, h, p, orbits, look, period);
   for (int k = 0; k < plan.starts; ++k) {
-    const Outcome1 r = fateof(plan, h, p, cell.multiplier, orbits[k]);
+    if (look[k]) lastrules(plan, h, p, orbits[k], period[k], outcome[k]);
+    const Outcome1& r = outcome[k];
     cell.fate[k] = uint8_t(r.fate);
     cell.periodof[k] = uint8_t(r.fate == Fate::periodic ? r.period : 0);
     switch (r.fate) {

@@ -20,6 +20,31 @@
 namespace zx::atlas {
 namespace {
 
+// canonical (atlasstep.h) for every lane at once, bit for bit the same:
+// the larger component's exponent is read from its bits and the power of
+// two that brings it to [1, 2) is built from bits too. Lanes whose vector
+// is zero, infinite or NaN are multiplied by 1, which leaves them as they
+// are; a vector below twice the smallest normal number is left to the
+// scalar code, which is told by the result (true: some lane needs it).
+template <class T, class V, class U>
+inline bool canonicallanes(V& v1, V& v2, V& scale) {
+  const U magnitude = ~(U() + (uint64_t(1) << 63)), magic = U() + (uint64_t(0x433) << 52);
+  const V a1 = (V)((U)v1 & magnitude), a2 = (V)((U)v2 & magnitude);
+  const V m = T::blend(T::cmpgt(a1, a2), a2, a1);
+  const U biased = (U)m >> 52;
+  // Normal lanes keep their exponent; the others take that of 1.
+  const U normal = (U)((biased >= 2) & (biased <= 2046));
+  const U b = (biased & normal) | ((U() + 1023) & ~normal);
+  const V f = (V)((U() + 2046 - b) << 52);
+  v1 = v1 * f;
+  v2 = v2 * f;
+  scale = scale + ((V)(magic | b) - (V)(magic | 1023));
+  const U tiny = (U)((biased < 2) & ((U)m != 0));
+  bool any = false;
+  for (int k = 0; k < T::L; ++k) any = any || tiny[k] != 0;
+  return any;
+}
+
 template <class T, int G>
 void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
   using V = typename T::V;
@@ -142,8 +167,11 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       reported = T::mask(any) != 0;
     } while (!reported && steps < stop);
 
+    // Every lane's tangent vector is rescaled at every exit, in the lanes.
+    bool tiny = false;
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
+      tiny = canonicallanes<T, V, U>(A[g], B[g], SC[g]) || tiny;
       T::store(xs + g * L, X[g]);
       T::store(ys + g * L, Y[g]);
       T::store(as + g * L, A[g]);
@@ -152,7 +180,8 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
       __builtin_memcpy(tus + g * L, &TU[g], sizeof(U));
       T::store(ss + g * L, S[g]);
     }
-    for (int i = 0; i < N; ++i) canonical(as[i], bs[i], scs[i]);
+    if (tiny)
+      for (int i = 0; i < N; ++i) canonical(as[i], bs[i], scs[i]);
     uint64_t escaped = 0;
     if (reported) {
 #pragma GCC unroll 8

@@ -94,9 +94,16 @@ uint64_t atlasbound(int64_t steps, uint64_t* sink) {
     }
     seen += T::mask(any) != 0;
   }
-  for (int g = 0; g < G; ++g) T::store(xs + g * L, X[g] + A[g] + (V)TU[g]);
-  uint64_t bits;
-  __builtin_memcpy(&bits, xs, sizeof bits);
+  // Every lane's point, tangent and turns go into the sink: a group whose
+  // results went nowhere would have its tangent and turns left out by the
+  // compiler, and the bound would time less than the atlas's step.
+  for (int g = 0; g < G; ++g) T::store(xs + g * L, X[g] + A[g] + B[g] + (V)TU[g]);
+  uint64_t bits = 0;
+  for (int i = 0; i < G * L; ++i) {
+    uint64_t w;
+    __builtin_memcpy(&w, xs + i, sizeof w);
+    bits ^= w;
+  }
   *sink += bits + uint64_t(seen);
   return uint64_t(steps) * G * L;
 }

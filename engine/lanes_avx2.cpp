@@ -31,10 +31,13 @@ struct Avx2 {
   static V orv(V a, V b) { return _mm256_or_pd(a, b); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
   static V cmpgt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
-  static V cmpeq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static V andm(V a, V b) { return _mm256_and_pd(a, b); }
   static V andnot(V a, V b) { return _mm256_andnot_pd(b, a); }
   static V blend(V m, V a, V b) { return _mm256_blendv_pd(a, b, m); }
+  static V addwhere(V m, V a, V b) { return _mm256_blendv_pd(b, _mm256_add_pd(a, b), m); }
+  static V cmpngt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NGT_UQ); }
+  static V cmpne(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     const __m256i lane = _mm256_set_epi64x(8, 4, 2, 1);
     return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), lane), lane));

@@ -31,10 +31,13 @@ struct Avx512 {
   static __mmask8 orv(__mmask8 a, __mmask8 b) { return __mmask8(a | b); }
   static int mask(__mmask8 m) { return int(m); }
   static __mmask8 cmpgt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
-  static __mmask8 cmpeq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static __mmask8 andm(__mmask8 a, __mmask8 b) { return __mmask8(a & b); }
   static __mmask8 andnot(__mmask8 a, __mmask8 b) { return __mmask8(a & ~b); }
   static V blend(__mmask8 m, V a, V b) { return _mm512_mask_blend_pd(m, a, b); }
+  static V addwhere(__mmask8 m, V a, V b) { return _mm512_mask_add_pd(b, m, a, b); }
+  static __mmask8 cmpngt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NGT_UQ); }
+  static __mmask8 cmpne(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_UQ); }
+  static void storeif(double* p, __mmask8 m, V v) { _mm512_mask_store_pd(p, m, v); }
   static __mmask8 frombits(unsigned bits) { return __mmask8(bits); }
 };
 

@@ -32,10 +32,13 @@ struct Simd128 {
   static V orv(V a, V b) { return f(wasm_v128_or(u(a), u(b))); }
   static int mask(V v) { return int(wasm_i64x2_bitmask(u(v))); }
   static V cmpgt(V a, V b) { return f(wasm_f64x2_gt(u(a), u(b))); }
-  static V cmpeq(V a, V b) { return f(wasm_f64x2_eq(u(a), u(b))); }
   static V andm(V a, V b) { return f(wasm_v128_and(u(a), u(b))); }
   static V andnot(V a, V b) { return f(wasm_v128_andnot(u(a), u(b))); }
   static V blend(V m, V a, V b) { return f(wasm_v128_bitselect(u(b), u(a), u(m))); }
+  static V addwhere(V m, V a, V b) { return blend(m, b, add(a, b)); }
+  static V cmpngt(V a, V b) { return f(wasm_v128_not(wasm_f64x2_gt(u(a), u(b)))); }
+  static V cmpne(V a, V b) { return f(wasm_f64x2_ne(u(a), u(b))); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     return f(wasm_i64x2_make(-(long long)(bits & 1), -(long long)((bits >> 1) & 1)));
   }

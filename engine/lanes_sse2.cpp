@@ -25,10 +25,13 @@ struct Sse2 {
   static V orv(V a, V b) { return _mm_or_pd(a, b); }
   static int mask(V v) { return _mm_movemask_pd(v); }
   static V cmpgt(V a, V b) { return _mm_cmpgt_pd(a, b); }
-  static V cmpeq(V a, V b) { return _mm_cmpeq_pd(a, b); }
   static V andm(V a, V b) { return _mm_and_pd(a, b); }
   static V andnot(V a, V b) { return _mm_andnot_pd(b, a); }
   static V blend(V m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, b), _mm_andnot_pd(m, a)); }
+  static V addwhere(V m, V a, V b) { return blend(m, b, _mm_add_pd(a, b)); }
+  static V cmpngt(V a, V b) { return _mm_cmpngt_pd(a, b); }
+  static V cmpne(V a, V b) { return _mm_cmpneq_pd(a, b); }
+  static void storeif(double* p, V m, V v) { store(p, blend(m, load(p), v)); }
   static V frombits(unsigned bits) {
     return _mm_castsi128_pd(_mm_set_epi64x(-(long long)((bits >> 1) & 1), -(long long)(bits & 1)));
   }
