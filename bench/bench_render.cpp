@@ -29,6 +29,7 @@
 #include "zorpinex/engine.h"
 #include "engine/bound.h"
 #include "engine/columns.h"
+#include "engine/keptpool.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
@@ -64,11 +65,12 @@ using zxbench::refcolumns;
 using zxbench::seconds;
 
 // The renderer's whole picture into a plain buffer, through the same
-// pipeline vl uses; returns seconds.
+// pipeline vl uses, on the pool kept between pictures as the engine's own
+// calls keep it; returns seconds.
 double render(const Picture& pic, Path path, int threads, std::vector<uint8_t>& img) {
   const double t0 = seconds();
-  zx::render::Pool pool(threads);
-  zx::render::rendercolumns(pic, path, pool, [&](int col, const uint8_t* colours) {
+  zx::render::KeptPool kept(threads);
+  zx::render::rendercolumns(pic, path, kept.pool(), [&](int col, const uint8_t* colours) {
     std::memcpy(img.data() + size_t(col) * pic.yres, colours, size_t(pic.yres));
     return true;
   }, {});

@@ -8,6 +8,7 @@
 #include "engine/atlaskernel.h"
 #include "engine/atlasstep.h"
 #include "engine/bands.h"
+#include "engine/keptpool.h"
 #include "engine/pool.h"
 #include "zorpinex/mapstep.h"
 
@@ -314,7 +315,8 @@ bool describable(const AtlasDescription& s) {
 Outcome renderatlas(const AtlasDescription& desc, const RenderSettings& settings, const CellPut& put,
                     const Progress& progress, size_t bandbytes, const RowRange& range) {
   if (!describable(desc)) return {Status::badsize, 0};
-  render::Pool pool(settings.threads);
+  render::KeptPool kept(settings.threads);
+  render::Pool& pool = kept.pool();
   return {render::renderbands<Kind>(desc, desc.width, desc.height, settings.path, pool, put, progress,
                                     settings.stop, bandbytes, range),
           pool.threads()};

@@ -5,6 +5,7 @@
 
 #include "engine/columns.h"
 #include "engine/kernel.h"
+#include "engine/keptpool.h"
 #include "engine/pool.h"
 #include "engine/rows.h"
 
@@ -35,14 +36,16 @@ const char* describe(Status status) {
 
 Outcome renderpicture(const PictureDescription& desc, const RenderSettings& settings, const ColumnTake& take) {
   if (!sizeok(desc)) return {Status::badsize, 0};
-  Pool pool(settings.threads);
+  KeptPool kept(settings.threads);
+  Pool& pool = kept.pool();
   return {rendercolumns(prepare(desc), settings.path, pool, take, settings.stop), pool.threads()};
 }
 
 Outcome renderrows(const PictureDescription& desc, const RenderSettings& settings, const RowPut& put,
                    const Progress& progress, size_t bandbytes, const RowRange& range) {
   if (!sizeok(desc)) return {Status::badsize, 0};
-  Pool pool(settings.threads);
+  KeptPool kept(settings.threads);
+  Pool& pool = kept.pool();
   return {renderphaserows(desc, settings.path, pool, put, progress, settings.stop, bandbytes, range), pool.threads()};
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,36 @@ TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
   two.join();
   EXPECT_EQ(a, want);
   EXPECT_EQ(b, want);
+}
+
+// The pool kept between pictures: many pictures of one thread count at once
+// (one has the kept pool, the rest pools of their own), then a child of fork,
+// which has none of the kept pool's threads and must not wait for them.
+TEST(Engine, ThePoolKeptBetweenPicturesServesPicturesAtOnceAndAChildOfFork) {
+  if (!kThreads) GTEST_SKIP() << "a build without threads";
+  const PictureDescription d = example(53, 41, true);
+  const std::vector<uint8_t> want = plain(d);
+  RenderSettings s;
+  s.threads = 4;
+  std::vector<std::vector<uint8_t>> got(4 * 5);
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 4; ++c)
+    callers.emplace_back([&, c] {
+      for (int k = 0; k < 5; ++k) got[size_t(c * 5 + k)] = collect(d, s);
+    });
+  for (auto& t : callers) t.join();
+  for (const auto& g : got) EXPECT_EQ(g, want);
+#ifndef __EMSCRIPTEN__
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);  // a child waiting on threads it lacks ends by SIGALRM, not never
+    _exit(collect(d, s) == want ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status " << status;
+#endif
 }
 
 TEST(Engine, BandsOfTheInternalDescriptionPutTogetherAreTheWholePicture) {
