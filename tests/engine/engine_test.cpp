@@ -112,7 +112,9 @@ TEST(Engine, ThePoolKeptBetweenPicturesServesPicturesAtOnceAndAChildOfFork) {
     });
   for (auto& t : callers) t.join();
   for (const auto& g : got) EXPECT_EQ(g, want);
-#ifndef __EMSCRIPTEN__
+  // (The thread sanitizer cannot start threads in a child of a process that
+  // has them.)
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__)
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(20);  // a child waiting on threads it lacks ends by SIGALRM, not never
