@@ -428,6 +428,7 @@ async function phaseTools(page) {
   const circleOnly = await shown();
   check(none.length === 0 && circleOnly.join() === 'ic',
     `the points show with the circle colouring, the target set's only with a radius (${none}; ${circleOnly})`);
+  await pointerAgrees(page, 'the circle', [[-0.3, 0.3], [-0.05, 0.05], [0.1, 0.25], [0.3, -0.2]]);
 
   // A point dragged: the address takes its place when the drag ends, and
   // the tiles are those of it. Leaflet's drag starts where the first move
@@ -504,10 +505,16 @@ async function phaseTools(page) {
   `the scale bars are round lengths of their pixels (phase ${before[0].text} in ${before[0].width} px, zoomed ` +
     `${after[0].text} in ${after[0].width} px; atlas ${after[1].text} in ${after[1].width} px)`);
 
-  // Under the pointer: its pixel's orbit, whose colour is the tile's there.
+  await pointerAgrees(page, 'the target set', [[-0.4, 0.35], [-0.1, 0.3], [0.15, -0.05], [0.33, 0.38], [0.42, -0.3]]);
+}
+
+// Under the pointer on the phase pane: its pixel's orbit, told, whose
+// colour index is the render command's pixel there.
+async function pointerAgrees(page, what, fractions) {
   const pc = await mapCentre(page, 'phase');
+  const iterations = Number((await state(page)).phase.iterations);
   const seen = [];
-  for (const [fx, fy] of [[-0.4, 0.35], [-0.1, 0.3], [0.15, -0.05], [0.33, 0.38], [0.42, -0.3], [-0.3, 0.1]]) {
+  for (const [fx, fy] of fractions) {
     await page.evaluate(() => { window.zxExplore.at = undefined; });
     await page.mouse.move(pc.x + fx * pc.w, pc.y + fy * pc.h);
     await waitFor(page, () => window.zxExplore.at !== undefined, null, 5000);
@@ -518,13 +525,12 @@ async function phaseTools(page) {
     const [index] = indicesAt(nativeTile('phase', at.tile, true), [[at.column + 1, at.row]]);
     const told = { escapes: `escapes after ${at.n}`, circle: `caught by the circle after ${at.n}`,
       target: `caught by the target set after ${at.n}`, stays: `stays ${at.n}` }[at.kind];
-    const iterations = Number(s.phase.iterations);
     if (at.error || index !== at.index || !at.text.endsWith(`: ${told}`) ||
         (at.kind === 'escapes' && (at.n >= iterations || at.n % 256 !== index)) || (at.kind === 'stays' && at.n !== iterations))
       bad.push(`${JSON.stringify(at)} where the command's pixel is ${index}`);
   }
-  check(seen.length === 6 && bad.length === 0, `the pointer's pixel's orbit agrees with the render command's pixel ` +
-    `(${seen.map((a) => `${a.kind} ${a.n}`).join(', ')}) ${bad.join('; ')}`);
+  check(seen.length === fractions.length && bad.length === 0, `${what}: the pointer's pixel's orbit agrees with ` +
+    `the render command's pixel (${seen.map((a) => `${a.kind} ${a.n}`).join(', ')}) ${bad.join('; ')}`);
 }
 
 // Beside the native server: its tiles, its posters, and the speeds of
@@ -547,6 +553,7 @@ async function withServer() {
     count('native') + count('page beyond') === sources.length,
   `beside ${nativeBase.what} every tile in its grid is the server's (${count('native')} of ${sources.length})`);
   await tileEqualsNative(page, 'phase', 'true', 'beside the server, at home');
+  await pointerAgrees(page, 'beside the server', [[-0.2, 0.1], [0.05, -0.1], [0.3, 0.3]]);
   await tileEqualsNative(page, 'atlas', 'true', 'beside the server');
   await savesEqualCommands(page, 'beside the server', 'native');
 
