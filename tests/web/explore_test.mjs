@@ -6,6 +6,10 @@
 // rectangles pixel for pixel, a click on the atlas chooses (h, p) for the
 // phase pane, the command lines make posters, and the page's own thread
 // never blocks for a long task while the panes render, at 4096 x 4096 too.
+// With the circle colouring the circle's and the target set's points are
+// dragged into the address and its tiles; the scale bars are round lengths
+// of the panes' pixels; the orbit told under the pointer is the command's
+// pixel there.
 // Beside a native server (zorpinex serve, or a stand-in where it does not
 // yet answer /serve.json) the tiles are the server's and the same pixels;
 // "Save PNG" gives the render command's file from either; a phone's pinch

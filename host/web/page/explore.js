@@ -195,7 +195,6 @@
       this.bar.style.width = `${Math.round(length / unit)}px`;
       this.bar.textContent = text;
       this.bar.title = `${text} in ${this.options.names}`;
-      this.bar.dataset.length = text;
     },
   });
 
@@ -267,6 +266,8 @@
       }
       $(plane + '-at').textContent = text;
     };
+    // New parameters under a resting pointer are told at once.
+    pane.tellAgain = () => { if (last && !timer) tellAt(); };
     map.on('mousemove', (e) => {
       last = e.latlng;
       if (!timer) timer = setTimeout(tellAt, 50);
@@ -548,6 +549,7 @@
         setTimeout(() => { pane.following = false; }, 0);
       }
     }
+    phase.tellAgain();
     const lines = commandLines(state);
     $('commands').value = lines.join('\n');
     explore.state = state;
