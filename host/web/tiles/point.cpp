@@ -2,16 +2,17 @@
 // The one pixel under the pointer on the phase pane: what happens to its
 // orbit (how many steps it takes to escape, to be caught by the invariant
 // circle or the target set, or that it stays to the limit) beside the
-// colour index the tile shows there. The index is the plain loop's, with
-// the tile's own numbers; the story is that loop's orbit told step by step.
+// colour index the tile shows there. The index is the engine's plain loop's
+// (its scalar path), with the tile's own numbers; the story is that loop's
+// orbit told step by step.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <string>
 
-#include "engine/kernel.h"
 #include "host/web/tiles/tileset.h"
 #include "params/set.h"
+#include "zorpinex/engine.h"
 #include "zorpinex/mapstep.h"
 
 namespace {
@@ -21,12 +22,20 @@ struct Story {
   int n = 0;
 };
 
-// The orbit of the pixel (c, the picture's column; the first computed row)
-// as the plain loop walks it: the first pass with the circle's capture,
-// then the target set's pass, which has the last word when it catches.
-Story storyof(const zx::render::Picture& pic, int c) {
-  const double x0 = double(c) * pic.deltax + pic.xcorner;
-  const double y0 = double(pic.row0) * pic.deltay + pic.ycorner;
+// The orbit of the pixel (column c, row r from the bottom) of desc as the
+// plain loop walks it, from the numbers it takes: the first pass with the
+// circle's capture, then the target set's pass, which has the last word
+// when it catches.
+Story storyof(const zx::render::PictureDescription& desc, int c, int r) {
+  struct {
+    double deltax, deltay, p, half, icx, icy, icr2, tsx, tsy, tsr2;
+    int iterations;
+    bool circle, target;
+  } const pic = {desc.xside / desc.width, desc.yside / desc.height, desc.p, desc.h / 2,
+                 desc.icx, desc.icy, desc.icr * desc.icr, desc.tsx, desc.tsy, desc.tsr * desc.tsr,
+                 desc.iterations, desc.coloring == zx::render::Coloring::circle, desc.target};
+  const double x0 = double(c) * pic.deltax + desc.xcorner;
+  const double y0 = double(r) * pic.deltay + desc.ycorner;
   double x = x0, y = y0, size = 0;
   int n = 0;
   bool caught = false;
@@ -82,12 +91,21 @@ EMSCRIPTEN_KEEPALIVE const char* zx_phase_point(const char* query, double xcorne
     out = "{\"error\":\"beyond the plane\"}";
   } else {
     // The tile is the picture one column wider to the left: its column is
-    // that picture's next one; rows count from the bottom.
-    const zx::render::Picture pic =
-        zx::render::prepare(zx::descriptionof(zx::web::widened(fixed, 1)), side - 1 - row, 1);
-    uint8_t index = 0;
-    zx::render::columnsscalar(pic, column + 1, column + 2, &index);
-    const Story s = storyof(pic, column + 1);
+    // that picture's next one. That row alone, computed as in the whole
+    // picture.
+    const zx::render::PictureDescription desc = zx::descriptionof(zx::web::widened(fixed, 1));
+    zx::render::RenderSettings plain;
+    plain.threads = 1;
+    plain.path = zx::render::Path::scalar;
+    int index = -1;
+    const auto done = zx::render::renderrows(
+        desc, plain, [&](const uint8_t* pixels) { index = pixels[column + 1]; }, {}, zx::render::kBandBytes,
+        {row, 1});
+    if (done.status != zx::render::Status::done || index < 0) {
+      out = "{\"error\":\"the pixel could not be computed\"}";
+      return out.c_str();
+    }
+    const Story s = storyof(desc, column + 1, side - 1 - row);
     out = std::string("{\"kind\":\"") + s.kind + "\",\"n\":" + std::to_string(s.n) +
           ",\"index\":" + std::to_string(index) + "}";
   }
