@@ -6,6 +6,10 @@
 // rectangles pixel for pixel, a click on the atlas chooses (h, p) for the
 // phase pane, the command lines make posters, and the page's own thread
 // never blocks for a long task while the panes render, at 4096 x 4096 too.
+// With the circle colouring the circle's and the target set's points are
+// dragged into the address and its tiles; the scale bars are round lengths
+// of the panes' pixels; the orbit told under the pointer is the command's
+// pixel there.
 // Beside a native server (zorpinex serve, or a stand-in where it does not
 // yet answer /serve.json) the tiles are the server's and the same pixels;
 // "Save PNG" gives the render command's file from either; a phone's pinch
@@ -14,7 +18,7 @@
 //   node explore_test.mjs --binary build/zorpinex --page build-web/page
 // Exit status 0 passed, 1 failed, 77 skipped (the reason in one line).
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -224,6 +228,37 @@ async function savesEqualCommands(page, what, from) {
   }
 }
 
+// Colour indices of a PNG at [column, row] pairs, read by Python's zlib
+// (rows unfiltered, as the program writes indexed pictures; any other
+// filter is refused rather than misread).
+const kIndicesAt = `
+import json, struct, sys, zlib
+data, at, idat = open(sys.argv[1], 'rb').read(), 8, b''
+while at < len(data):
+    (n,) = struct.unpack('>I', data[at:at + 4])
+    kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+    if kind == b'IHDR':
+        width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+        assert (depth, colour) == (8, 3), 'not 8-bit indexed'
+    if kind == b'IDAT':
+        idat += body
+    at += 12 + n
+raw = zlib.decompress(idat)
+out = []
+for c, r in json.loads(sys.argv[2]):
+    row = raw[r * (width + 1):(r + 1) * (width + 1)]
+    assert row[0] == 0, f'row {r} has filter {row[0]}'
+    out.append(row[1 + c])
+print(json.dumps(out))
+`;
+function indicesAt(png, pairs) {
+  const file = join(work, `indices-${++made}.png`);
+  writeFileSync(file, png);
+  const run = spawnSync('/usr/bin/python3', ['-c', kIndicesAt, file, JSON.stringify(pairs)]);
+  if (run.status !== 0) throw new Error(`reading indices: ${run.stderr}`);
+  return JSON.parse(run.stdout);
+}
+
 const mapCentre = (page, id) => page.evaluate((id) => {
   const r = document.getElementById(id).getBoundingClientRect();
   return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
@@ -366,6 +401,8 @@ async function scenario(path) {
   check(over && /overlay=yes/.test(over.query) && (await state(page)).hash.endsWith('&overlay=yes'),
     'the overlay is in the atlas tiles\' query and the address');
 
+  await phaseTools(page);
+
   const long = (await page.evaluate(() => window.__longTasks))
     .map((t) => ({ ...t, during: renders.find((r) => t.start >= r.from && t.start <= r.to) }))
     .filter((t) => t.during);
@@ -374,6 +411,130 @@ async function scenario(path) {
     long.map((t) => ` ${Math.round(t.ms)} ms in ${t.during.what}`).join(','));
   check(errors.length === 0, `no page errors ${errors.join('; ')}`);
   await context.close();
+}
+
+// The phase pane's tools: the circle's and the target set's points, shown
+// with the circle colouring and dragged into the address; the scale bars
+// of both panes; the pointer's pixel's orbit, told as its tile shows it.
+async function phaseTools(page) {
+  const go = async (what, hash) => {
+    const f = await page.evaluate(() => window.zxExplore.follows);
+    await rendering(page, what, async () => {
+      await page.evaluate((h) => { location.hash = h; }, hash);
+      await waitFor(page, (n) => window.zxExplore.follows > n, f);
+    });
+  };
+  const home = '#explore?xcorner=0&xside=6&ycorner=0&yside=4.5&h=0.739&p=0.739&hmin=0&hmax=1&pmin=0&pmax=1';
+  const shown = () => page.evaluate(() => ['ic', 'ts'].filter((n) => document.querySelector(`.zx-point-${n}`)));
+  await go('home, zmag', home);
+  const none = await shown();
+  await go('the circle colouring', `${home}&coloring=circle&icx=1.5&icy=0.5&tsr=0`);
+  const circleOnly = await shown();
+  check(none.length === 0 && circleOnly.join() === 'ic',
+    `the points show with the circle colouring, the target set's only with a radius (${none}; ${circleOnly})`);
+  await pointerAgrees(page, 'the circle', [[-0.3, 0.3], [-0.05, 0.05], [0.1, 0.25], [0.3, -0.2]]);
+
+  // A point dragged: the address takes its place when the drag ends, and
+  // the tiles are those of it. Leaflet's drag starts where the first move
+  // ends, so the point is dropped a step short of the pointer.
+  const pointAt = (n) => page.evaluate((n) => {
+    const r = document.querySelector(`.zx-point-${n}`).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, n);
+  const drag = async (name, by) => {
+    const was = await state(page);
+    const box = await pointAt(name);
+    let dropped;
+    await rendering(page, `the ${name} point dragged`, async () => {
+      await page.mouse.move(box.x, box.y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + by.x, box.y + by.y, { steps: 5 });
+      dropped = await pointAt(name);
+      await page.mouse.up();
+      await waitFor(page, ([n, v]) => window.zxExplore.state.phase[n + 'x'] !== v, [name, was.phase[name + 'x']]);
+    });
+    return { was, now: await state(page), dropped, box };
+  };
+  let { was, now, dropped, box } = await drag('ic', { x: 40, y: -30 });
+  const to = await pointAt('ic');
+  const moved = [Number(now.phase.icx) - Number(was.phase.icx), Number(now.phase.icy) - Number(was.phase.icy)];
+  check(Math.abs(to.x - dropped.x) < 1 && Math.abs(to.y - dropped.y) < 1 && to.x - box.x > 25 && box.y - to.y > 18 &&
+    moved[0] > 0 && moved[1] > 0 && Math.abs(moved[0] / moved[1] - (to.x - box.x) / (box.y - to.y)) < 0.1 &&
+    now.hash.includes(`&icx=${now.phase.icx}&icy=${now.phase.icy}&`),
+  `the circle's point dragged by (${to.x - box.x}, ${to.y - box.y}) pixels moves icx, icy by ` +
+    `(${moved.map((v) => v.toFixed(3))}) in the address, and stays where it was dropped`);
+  const dragged = await tileEqualsNative(page, 'phase', 'true', 'the circle\'s point dragged');
+  check(dragged && dragged.query.includes(`icx=${now.phase.icx}&icy=${now.phase.icy}&`),
+    'the phase tiles are those of the dragged point');
+  ({ now } = await drag('ic', { x: (await mapCentre(page, 'phase')).w / 2, y: 0 }));
+  const where = await page.evaluate(() => {
+    const r = document.querySelector('.zx-point-ic').getBoundingClientRect();
+    return r.left + r.width / 2;
+  });
+  const three = (await mapCentre(page, 'phase')).x;  // x = 3 at home
+  check(now.phase.icx === '3' && Math.abs(where - three) < 2 && now.hash.includes('&icx=3&'),
+    `a point dragged past 3 is put at 3, as the render command corrects it (icx ${now.phase.icx}, at ${where} of ${three})`);
+  await go('the target set', `${home}&coloring=circle&icx=1.5&icy=0.5&tsx=1.8&tsy=2.2&tsr=0.2`);
+  ({ was, now } = await drag('ts', { x: -30, y: 20 }));
+  const target = await tileEqualsNative(page, 'phase', 'true', 'the target set\'s point dragged');
+  check((await shown()).join() === 'ic,ts' && Number(now.phase.tsx) < 1.8 && Number(now.phase.tsy) < 2.2 &&
+    target && target.query.includes(`tsx=${now.phase.tsx}&tsy=${now.phase.tsy}&tsr=0.2&`),
+  `the target set's point dragged moves tsx, tsy to ${now.phase.tsx}, ${now.phase.tsy} and its tiles`);
+
+  // The scale bars: a round length in the plane's units, as long as that
+  // many pixels of the pane, and another after a zoom.
+  const bars = () => page.evaluate(() => ['phase', 'atlas'].map((id) => {
+    const b = document.querySelector(`#${id} .zx-scale-bar`);
+    return { text: b.textContent, width: b.getBoundingClientRect().width,
+      pane: document.getElementById(id).getBoundingClientRect().width };
+  }));
+  const round = (t) => /^[125](0*|\.0*)$|^0\.0*[125]$|^[125]e-\d+$/.test(t);
+  const consistent = (bar, across) => Math.abs(Number(bar.text) / bar.width - across / bar.pane) < 0.02 * across / bar.pane;
+  // The view's own width comes with the address a zoom writes.
+  const zoomIn = (id) => rendering(page, `a zoom of the ${id} for the scale`, async () => {
+    const m = await page.evaluate(() => window.zxExplore.moves);
+    await page.click(`#${id} .leaflet-control-zoom-in`);
+    await waitFor(page, (n) => window.zxExplore.moves > n, m);
+  });
+  await zoomIn('phase');
+  await zoomIn('atlas');
+  const before = await bars();
+  const first = await state(page);
+  await zoomIn('phase');
+  const after = await bars();
+  const s = await state(page);
+  check(before.concat(after).every((b) => round(b.text)) && before[0].text !== after[0].text &&
+    consistent(before[0], Number(first.phase.xside)) && consistent(after[0], Number(s.phase.xside)) &&
+    consistent(after[1], Number(s.atlas.hmax) - Number(s.atlas.hmin)),
+  `the scale bars are round lengths of their pixels (phase ${before[0].text} in ${before[0].width} px, zoomed ` +
+    `${after[0].text} in ${after[0].width} px; atlas ${after[1].text} in ${after[1].width} px)`);
+
+  await pointerAgrees(page, 'the target set', [[-0.4, 0.35], [-0.1, 0.3], [0.15, -0.05], [0.33, 0.38], [0.42, -0.3]]);
+}
+
+// Under the pointer on the phase pane: its pixel's orbit, told, whose
+// colour index is the render command's pixel there.
+async function pointerAgrees(page, what, fractions) {
+  const pc = await mapCentre(page, 'phase');
+  const iterations = Number((await state(page)).phase.iterations);
+  const seen = [];
+  for (const [fx, fy] of fractions) {
+    await page.evaluate(() => { window.zxExplore.at = undefined; });
+    await page.mouse.move(pc.x + fx * pc.w, pc.y + fy * pc.h);
+    await waitFor(page, () => window.zxExplore.at !== undefined, null, 5000);
+    seen.push(await page.evaluate(() => ({ ...window.zxExplore.at, text: document.getElementById('phase-at').textContent })));
+  }
+  const bad = [];
+  for (const at of seen) {
+    const [index] = indicesAt(nativeTile('phase', at.tile, true), [[at.column + 1, at.row]]);
+    const told = { escapes: `escapes after ${at.n}`, circle: `caught by the circle after ${at.n}`,
+      target: `caught by the target set after ${at.n}`, stays: `stays ${at.n}` }[at.kind];
+    if (at.error || index !== at.index || !at.text.endsWith(`: ${told}`) ||
+        (at.kind === 'escapes' && (at.n >= iterations || at.n % 256 !== index)) || (at.kind === 'stays' && at.n !== iterations))
+      bad.push(`${JSON.stringify(at)} where the command's pixel is ${index}`);
+  }
+  check(seen.length === fractions.length && bad.length === 0, `${what}: the pointer's pixel's orbit agrees with ` +
+    `the render command's pixel (${seen.map((a) => `${a.kind} ${a.n}`).join(', ')}) ${bad.join('; ')}`);
 }
 
 // Beside the native server: its tiles, its posters, and the speeds of
@@ -396,6 +557,7 @@ async function withServer() {
     count('native') + count('page beyond') === sources.length,
   `beside ${nativeBase.what} every tile in its grid is the server's (${count('native')} of ${sources.length})`);
   await tileEqualsNative(page, 'phase', 'true', 'beside the server, at home');
+  await pointerAgrees(page, 'beside the server', [[-0.2, 0.1], [0.05, -0.1], [0.3, 0.3]]);
   await tileEqualsNative(page, 'atlas', 'true', 'beside the server');
   await savesEqualCommands(page, 'beside the server', 'native');
 

@@ -142,6 +142,62 @@
     return String(Number(v.toFixed(digits)));
   };
 
+  // The phase tile under a point of the pane at the zoom its tiles are
+  // drawn at, and the pixel of it there: the one the pane shows, computed
+  // from the same numbers as its tile. A tile is kSide pixels square,
+  // stretched to the tile's place, which is less tall.
+  const kPointArgs = ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'];
+  function pointAt(pane, ll) {
+    const { g, map } = pane;
+    const z = Math.max(0, Math.min(g.deepest, Math.round(map.getZoom())));
+    const pt = map.project(ll, z);
+    const tx = Math.floor(pt.x / g.tw), ty = Math.floor(pt.y / g.th);
+    const side = zxTiles.kSide;
+    const column = Math.floor(((pt.x - tx * g.tw) * side) / g.tw), row = Math.floor(((pt.y - ty * g.th) * side) / g.th);
+    if (column < 0 || row < 0 || column >= side || row >= side) return null;
+    const rect = zxTiles.phaseRect(roots.phase, z, tx, ty);
+    const r = JSON.parse(reader.ccall('zx_phase_point', 'string', kPointArgs, [pane.query,
+      rect.xcorner, rect.xside, rect.ycorner, rect.yside, side, column, row]));
+    return { ...r, tile: { z, x: tx, y: ty, rect, query: pane.query }, column, row };
+  }
+  const storyOf = (at) => ({
+    escapes: `escapes after ${at.n}`,
+    circle: `caught by the circle after ${at.n}`,
+    target: `caught by the target set after ${at.n}`,
+    stays: `stays ${at.n}`,
+  })[at.kind];
+
+  // A bar of a round length in the plane's own units (1, 2 or 5 times a
+  // power of ten), at most kScaleMost pixels long, drawn again on every
+  // zoom. Leaflet's own scale measures metres on the earth. Both panes'
+  // pixels are square in their planes, so one bar tells both axes.
+  const kScaleMost = 120;
+  const roundLength = (most) => {
+    const ten = 10 ** Math.floor(Math.log10(most));
+    const m = [5, 2, 1].find((k) => k * ten <= most);
+    return { length: m * ten, text: String(Number((m * ten).toPrecision(1))) };
+  };
+  const Scale = L.Control.extend({
+    onAdd(map) {
+      const box = L.DomUtil.create('div', 'zx-scale');
+      this.bar = L.DomUtil.create('div', 'zx-scale-bar', box);
+      this.map = map;
+      map.on('zoomend resize', this.update, this);
+      map.whenReady(this.update, this);
+      return box;
+    },
+    onRemove(map) {
+      map.off('zoomend resize', this.update, this);
+    },
+    update() {
+      const unit = this.options.g.pixel(this.map.getZoom())[0];  // plane units per pixel
+      const { length, text } = roundLength(kScaleMost * unit);
+      this.bar.style.width = `${Math.round(length / unit)}px`;
+      this.bar.textContent = text;
+      this.bar.title = `${text} in ${this.options.names}`;
+    },
+  });
+
   const panes = {};
   function makePane(plane) {
     const g = geometry(plane, roots[plane]);
@@ -186,18 +242,42 @@
       },
     });
     new Home({ position: 'topleft' }).addTo(map);
+    pane.scale = new Scale({ position: 'bottomright', names: plane === 'atlas' ? 'h and p' : 'x and y', g });
+    pane.scale.addTo(map);
 
     const note = $(plane + '-note');
     map.on('zoomend', () => {
       note.hidden = map.getZoom() < g.deepest;
     });
-    map.on('mousemove', (e) => {
-      const [x, y] = g.toPlane(e.latlng);
+    // The pointer's coordinates; over the phase plane, what its pixel's
+    // orbit does too, a few times a second at most.
+    let last = null, timer = null;
+    const tellAt = () => {
+      timer = null;
+      if (!last) return;
+      const [x, y] = g.toPlane(last);
       const [px, py] = g.pixel(map.getZoom());
       const names = plane === 'atlas' ? ['h', 'p'] : ['x', 'y'];
-      $(plane + '-at').textContent = `${names[0]} = ${rounded(x, px)}, ${names[1]} = ${rounded(y, py)}`;
+      let text = `${names[0]} = ${rounded(x, px)}, ${names[1]} = ${rounded(y, py)}`;
+      if (plane === 'phase') {
+        const at = pointAt(pane, last);
+        explore.at = at;
+        if (at && !at.error) text += `: ${storyOf(at)}`;
+      }
+      $(plane + '-at').textContent = text;
+    };
+    // New parameters under a resting pointer are told at once.
+    pane.tellAgain = () => { if (last && !timer) tellAt(); };
+    map.on('mousemove', (e) => {
+      last = e.latlng;
+      if (!timer) timer = setTimeout(tellAt, 50);
     });
-    map.on('mouseout', () => { $(plane + '-at').textContent = ''; });
+    map.on('mouseout', () => {
+      last = null;
+      clearTimeout(timer);
+      timer = null;
+      $(plane + '-at').textContent = '';
+    });
     map.on('moveend', () => {
       if (pane.following) {
         pane.following = false;
@@ -352,6 +432,49 @@
   });
   atlas.map.on('click', (e) => choose(e.latlng));
 
+  // The invariant circle's point and the target set's, with the circles
+  // that catch an orbit, on the phase pane while the colouring is circle
+  // (the target set only when all three of its numbers are above 0, as
+  // the render command draws it). A point dragged is the address's when
+  // the drag ends, corrected as the render command corrects it.
+  const phasePoint = (name, title, color) => {
+    const m = L.marker([0, 0], {
+      draggable: true, keyboard: false, title,
+      icon: L.divIcon({ className: `zx-point zx-point-${name}`, iconSize: [13, 13], iconAnchor: [6, 6] }),
+    });
+    const ring = L.circle([0, 0], { radius: 1, interactive: false, weight: 1, fill: false, color });
+    const lng = phase.g.tw / roots.phase.xside;  // Leaflet's units per x
+    const place = (x, y, r) => {
+      m.setLatLng(phase.g.toLatLng(x, y));
+      ring.setLatLng(m.getLatLng());
+      ring.setRadius(r * lng);
+    };
+    m.on('drag', () => ring.setLatLng(m.getLatLng()));
+    m.on('dragend', () => {
+      const [x, y] = phase.g.toPlane(m.getLatLng());
+      const px = phase.g.pixel(phase.map.getZoom());
+      // A value the reader corrects puts the point where it is used.
+      commit({ ...state, phase: { ...state.phase, [name + 'x']: rounded(x, px[0]), [name + 'y']: rounded(y, px[1]) } },
+        false);
+    });
+    const shown = (on) => {
+      for (const l of [ring, m]) {
+        if (on && !phase.map.hasLayer(l)) l.addTo(phase.map);
+        if (!on && phase.map.hasLayer(l)) l.remove();
+      }
+    };
+    const show = () => {
+      const v = num(state.phase, [name + 'x', name + 'y', name + 'r']);
+      const x = v[name + 'x'], y = v[name + 'y'], r = v[name + 'r'];
+      const on = state.phase.coloring === 'circle' && (name === 'ic' || (x > 0 && y > 0 && r > 0));
+      shown(on);
+      if (on) place(x, y, r);
+    };
+    return { marker: m, show };
+  };
+  const points = [phasePoint('ic', 'the invariant circle\'s point: drag it', '#6cf'),
+    phasePoint('ts', 'the target set\'s point: drag it', '#fc6')];
+
   // The controls, each a name of the address.
   const controls = { coloring: ['phase', 'coloring'], palette: ['phase', 'palette'],
     iterations: ['phase', 'iterations'], show: ['atlas', 'show'], overlay: ['atlas', 'overlay'] };
@@ -407,6 +530,7 @@
     for (const [id, [plane, name]] of Object.entries(controls)) setValue($(id), state[plane][name]);
     marker.setLatLng(atlas.g.toLatLng(Number(state.phase.h), Number(state.phase.p)));
     $('hp').textContent = `h = ${state.phase.h}, p = ${state.phase.p}`;
+    for (const pt of points) pt.show();
     for (const pane of [phase, atlas]) {
       const q = tileQuery(pane.plane, state);
       const remote = serverQuery(pane.plane, state);
@@ -425,6 +549,7 @@
         setTimeout(() => { pane.following = false; }, 0);
       }
     }
+    phase.tellAgain();
     const lines = commandLines(state);
     $('commands').value = lines.join('\n');
     explore.state = state;

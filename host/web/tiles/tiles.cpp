@@ -22,6 +22,7 @@
 #include "cli/colours.h"
 #include "display/cycling.h"
 #include "display/palettetable.h"
+#include "host/web/tiles/tileset.h"
 #include "params/codec.h"
 #include "params/query.h"
 #include "params/set.h"
@@ -29,6 +30,9 @@
 #include "zorpinex/engine.h"
 
 namespace {
+
+using zx::web::phaseset;
+using zx::web::widened;
 
 // What a tile call returns.
 enum Result { kDone = 0, kBadQuery = 1, kOutside = 2, kFailed = 3 };
@@ -48,24 +52,6 @@ zx::render::RenderSettings onethread() {
 }
 
 
-// The tile's set as the render command would take it, or false for a query
-// it would not take; outside: the command would correct the rectangle.
-bool phaseset(const char* query, double xcorner, double xside, double ycorner, double yside, int side,
-              zx::Parameters& fixed, bool& outside) {
-  zx::Parameters p = zx::defaultparameters();
-  zx::ParameterReader reader(p, zx::ParameterReader::Repeats::lastcounts);
-  if (!zx::eachqueryitem(query, [&](const std::string& n, const std::string& v) { return reader.read(n, v); }).empty())
-    return false;
-  p.xcorner = xcorner;
-  p.xside = xside;
-  p.ycorner = ycorner;
-  p.yside = yside;
-  p.width = p.height = side;
-  fixed = zx::corrected(p, nullptr);
-  outside = fixed.xcorner != xcorner || fixed.xside != xside || fixed.ycorner != ycorner || fixed.yside != yside;
-  return true;
-}
-
 // Columns first to first + count of the picture of `wide` as RGBA, the top
 // row first.
 int phasecolumns(const zx::Parameters& wide, int first, int count, uint8_t* out) {
@@ -77,18 +63,6 @@ int phasecolumns(const zx::Parameters& wide, int first, int count, uint8_t* out)
       for (int ch = 0; ch < 4; ++ch) at[ch] = rgba[row[i]][ch];
   });
   return done.status == zx::render::Status::done ? kDone : kFailed;
-}
-
-// The set widened by `more` pixels to the left, as many columns more. A
-// home's tile, cut by powers of two, has edges and pixel sides of few
-// digits: the wider picture's pixel is the tile's to the bit, and so is
-// every column's coordinate.
-zx::Parameters widened(zx::Parameters p, int more) {
-  const double pixel = p.xside / p.width;
-  p.xcorner -= more * pixel;
-  p.xside += more * pixel;
-  p.width += more;
-  return p;
 }
 
 }  // namespace
