@@ -99,6 +99,9 @@ TEST(Engine, TwoRendersOnTwoThreadsWithTwoPaths) {
 // (one has the kept pool, the rest pools of their own), then a child of fork,
 // which has none of the kept pool's threads and must not wait for them.
 TEST(Engine, ThePoolKeptBetweenPicturesServesPicturesAtOnceAndAChildOfFork) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page keeps no pool (its threads are a fixed set)";
+#endif
   if (!kThreads) GTEST_SKIP() << "a build without threads";
   const PictureDescription d = example(53, 41, true);
   const std::vector<uint8_t> want = plain(d);
@@ -114,7 +117,7 @@ TEST(Engine, ThePoolKeptBetweenPicturesServesPicturesAtOnceAndAChildOfFork) {
   for (const auto& g : got) EXPECT_EQ(g, want);
   // (The thread sanitizer cannot start threads in a child of a process that
   // has them.)
-#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_THREAD__)
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(20);  // a child waiting on threads it lacks ends by SIGALRM, not never
