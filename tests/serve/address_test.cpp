@@ -134,7 +134,7 @@ TEST(ServeAddressTest, ServeJsonSaysTheEngineIsNative) {
 }
 
 TEST(ServeAddressTest, BadPostersAreRefusedInOneLine) {
-  ServerProcess s({});
+  ServerProcess s({"--root", servetest::pagefolder()});
   ASSERT_GT(s.port(), 0) << s.err();
   const struct {
     std::string path;

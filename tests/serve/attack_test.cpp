@@ -91,7 +91,7 @@ TEST(ServeAttackTest, AThousandConnectionsAtOnceAreEachAnswered) {
 }
 
 TEST(ServeAttackTest, ClientsSendingAByteAtATimeAreLetGo) {
-  ServerProcess s({});
+  ServerProcess s({"--root", servetest::pagefolder()});
   ASSERT_GT(s.port(), 0) << s.err();
   // More of them than the server has connections to serve at once.
   constexpr int kSlow = 300;

@@ -11,6 +11,12 @@
 
 namespace servetest {
 
+std::string pagefolder() {
+  const std::string dir = zxtest::makeScratchDir();
+  std::ofstream(dir + "/index.html") << "<p>page</p>";
+  return dir;
+}
+
 zxtest::RunResult run(const std::string& dir, const std::vector<std::string>& args) {
   return zxtest::runArgs(args, dir);
 }

@@ -23,6 +23,11 @@ std::string samepicturebytes(const std::string& a, const std::string& bbytes, co
 std::string renderrect(const std::string& dir, const std::string& name, double left, double width, double bottom,
                        double height, const std::vector<std::string>& items = {});
 
+// A page folder of one small file, for a server whose standard error is
+// checked: without --root it serves the web build's page, and says so
+// where that is not built (yet).
+std::string pagefolder();
+
 // Every file under dir, as paths relative to it, sorted.
 std::vector<std::string> filesunder(const std::string& dir);
 
