@@ -63,7 +63,9 @@ KeptPool::KeptPool(int threads) : threads_(threads) {
 }
 
 KeptPool::~KeptPool() {
-  if (!kKeep || threads_ <= 1) return;
+  // A pool the system gave fewer threads than asked is not kept: the next
+  // picture asks again.
+  if (!kKeep || threads_ <= 1 || pool_->threads() != threads_) return;
   Kept& k = kept();
   std::unique_ptr<Pool> old;
   {
