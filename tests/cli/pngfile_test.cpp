@@ -22,7 +22,7 @@ using zx::cli::ParallelDeflate;
 // one from further up (which only the dictionary carried over a seam finds).
 std::vector<uint8_t> picture(int width, int height) {
   std::vector<uint8_t> px(size_t(width) * size_t(height));
-  std::mt19937 rng(uint32_t(width * 7919 + height));
+  std::mt19937 rng(uint32_t(width) * 7919u + uint32_t(height));
   for (int y = 0; y < height; ++y) {
     uint8_t* row = px.data() + size_t(y) * size_t(width);
     if (y >= 3 && y % 5 == 0) {

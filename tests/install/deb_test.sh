@@ -86,8 +86,11 @@ case "$WINDOW" in
   *) fail "the installed program did not load its window module: $WINDOW" ;;
 esac
 # A display that cannot be opened is named in the one line, and nothing the
-# drivers tried say of their own comes with it.
-WINDOW=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:4917 "$ROOT/usr/bin/zorpinex" 2>&1 </dev/null)
+# drivers tried say of their own comes with it. (libdbus, which the drivers
+# bring up, keeps memory to the end on purpose: a sanitizer build is not to
+# count it.)
+WINDOW=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:4917 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$ROOT/usr/bin/zorpinex" 2>&1 </dev/null)
 [ "$WINDOW" = "zorpinex: cannot open display :4917; run with --headless for a run without one" ] ||
   fail "a display that cannot be opened: $WINDOW"
 
