@@ -11,12 +11,11 @@ namespace zx::render {
 
 namespace {
 
-// The pool that waits for the next picture, and the thread count it was
-// asked for (the system may have given fewer).
+// The pool that waits for the next picture; only a pool with every thread
+// it was asked for is kept, so its count is the one asked for.
 struct Kept {
   std::mutex mutex;
   std::unique_ptr<Pool> pool;
-  int threads = 0;
 };
 
 Kept* const theKept = new Kept;  // never destroyed: see kept()
@@ -28,7 +27,6 @@ void beforefork() { theKept->mutex.lock(); }
 void afterfork() { theKept->mutex.unlock(); }
 void inchild() {
   (void)theKept->pool.release();
-  theKept->threads = 0;
   theKept->mutex.unlock();
 }
 #endif
@@ -57,7 +55,7 @@ KeptPool::KeptPool(int threads) : threads_(threads) {
   if (kKeep && threads > 1) {
     Kept& k = kept();
     std::lock_guard<std::mutex> lock(k.mutex);
-    if (k.pool && k.threads == threads) pool_ = std::move(k.pool);
+    if (k.pool && k.pool->threads() == threads) pool_ = std::move(k.pool);
   }
   if (!pool_) pool_ = std::make_unique<Pool>(threads);
 }
@@ -74,7 +72,6 @@ KeptPool::~KeptPool() {
     // is let go, outside the lock (its threads are joined).
     old = std::move(k.pool);
     k.pool = std::move(pool_);
-    k.threads = threads_;
   }
 }
 
