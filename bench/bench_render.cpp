@@ -15,7 +15,10 @@
 //   bench_render [--reps N] [--cases abc] [--threads N]
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -79,6 +82,55 @@ double render(const Picture& pic, Path path, int threads, std::vector<uint8_t>& 
   return t;
 }
 
+// Holds the calling thread on the core it runs on until released, then
+// gives it back every core it had.
+class CoreHold {
+ public:
+  CoreHold() {
+    held_ = sched_getaffinity(0, sizeof all_, &all_) == 0;
+    const int cpu = sched_getcpu();
+    if (held_ && cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      held_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+  }
+  ~CoreHold() { release(); }
+  CoreHold(const CoreHold&) = delete;
+  CoreHold& operator=(const CoreHold&) = delete;
+  void release() const {
+    if (held_) sched_setaffinity(0, sizeof all_, &all_);
+    held_ = false;
+  }
+
+ private:
+  cpu_set_t all_;
+  mutable bool held_ = false;
+};
+
+// A path's bound on threads threads at once for about seconds: the lane
+// steps all of them took together, a second.
+double boundtogether(Path path, int threads, double duration) {
+  std::atomic<bool> over{false};
+  std::vector<uint64_t> done(size_t(threads), 0), sinks(size_t(threads), 0);
+  std::vector<std::thread> ts;
+  const int64_t piece = path == Path::scalar ? 20000 : 5000;
+  const double t0 = seconds();
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      while (!over.load(std::memory_order_relaxed)) done[size_t(t)] += zx::render::boundphase(path, piece, &sinks[size_t(t)]);
+    });
+  while (seconds() - t0 < duration) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  over = true;
+  for (auto& t : ts) t.join();
+  const double wall = seconds() - t0;
+  uint64_t total = 0;
+  for (int t = 0; t < threads; ++t) total += done[size_t(t)];
+  benchmark::DoNotOptimize(sinks.data());
+  return double(total) / wall;
+}
+
 long mismatches(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   long n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -120,6 +172,13 @@ int main(int argc, char** argv) {
     std::printf("  %-6s %10.3g steps/s  x%6.1f the plain loop's bound\n", zx::render::pathname(path), best,
                 best / bound[size_t(Path::scalar)]);
   }
+  // The same bounds on every thread at once: what the cores give
+  // together, for a tenth of a second each. Each thread counts what it
+  // did in that time, since cores here run at different speeds (a slow
+  // one would set the pace of equal shares).
+  for (Path path : bounded)
+    std::printf("  %-6s on %d threads at once: x%.1f its one-thread bound\n", zx::render::pathname(path), all,
+                boundtogether(path, all, 0.1) / boundtogether(path, 1, 0.1));
   benchmark::DoNotOptimize(sink);
 
   bool identical = true;
@@ -175,7 +234,7 @@ int main(int argc, char** argv) {
       }
       return most;
     };
-    std::vector<double> rref, r1, rsse, rall, q1, qsse, qall, f1, fref, sref, sall;
+    std::vector<double> rref, r1, rsse, rall, q1, qsse, qall, f1, fref, sref, sall, sbound, eall;
     for (int rep = 0; rep < reps; ++rep) {
       std::vector<uint8_t> sub(pixels);
       uint64_t substeps = 0;
@@ -203,6 +262,10 @@ int main(int argc, char** argv) {
         sref.push_back(double(total) / wall / reference);
       }
 
+      // The one-thread figures on one core, the same for the bound and the
+      // renderer: cores here differ in speed, and the scaling of each is
+      // read against its own one-thread rate on that core.
+      const CoreHold held;
       const double fastbound = boundnow(fast);
       const double one = double(steps) / best([&](int) { return render(pic, fast, 1, img); });
       identical = identical && !mismatches(img, ref);
@@ -210,7 +273,11 @@ int main(int argc, char** argv) {
       const double sse =
           fast == Path::sse2 ? one : double(steps) / best([&](int) { return render(pic, Path::sse2, 1, img); });
       identical = identical && !mismatches(img, ref);
+      held.release();
+      const double boundall = boundtogether(fast, all, 0.05);
       const double many = double(steps) / best([&](int) { return render(pic, fast, all, img); });
+      sbound.push_back(boundall / fastbound);
+      eall.push_back(many / boundall);
       identical = identical && !mismatches(img, ref);
       r1.push_back(one);
       rsse.push_back(sse);
@@ -232,8 +299,10 @@ int main(int argc, char** argv) {
       std::printf("  sse2   1 thread         %10.3g steps/s  x%6.1f\n", median(rsse), median(qsse));
     std::printf("  %-6s %2d threads       %10.3g steps/s  x%6.1f\n", zx::render::pathname(fast), all,
                 median(rall), median(qall));
-    std::printf("  1 to %d threads: the renderer x%.1f, the plain loop x%.1f at the same time\n", all, median(sall),
-                median(sref));
+    std::printf("  1 to %d threads: the renderer x%.1f, the plain loop x%.1f, the %s bound x%.1f at the same time\n",
+                all, median(sall), median(sref), zx::render::pathname(fast), median(sbound));
+    std::printf("  %-6s %2d threads       %.0f%% of its bound on %d threads (1 thread: %.0f%%)\n",
+                zx::render::pathname(fast), all, 100 * median(eall), all, 100 * median(f1));
   }
   std::printf("\n%s\n", identical ? "all colours identical to the plain loop" : "COLOURS DIFFER");
   return identical ? 0 : 1;

@@ -1,15 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/columns.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/threading.h>
-#else
-#include <linux/futex.h>
-#include <sched.h>
-#include <sys/syscall.h>
-#endif
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -18,44 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "engine/futex.h"
 #include "engine/pool.h"
 
 namespace zx::render {
 
 namespace {
-
-// Sleeping on a word until it changes: Linux futexes, so that a wake-up
-// reaches only the threads that wait on that very word. Callers keep count
-// of sleepers and skip the system call when nobody sleeps.
-static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
-
-#if defined(__EMSCRIPTEN__)
-// In a web page the same, through the browser's atomics wait and notify
-// (and without threads, nobody ever sleeps).
-void sleepwhile(std::atomic<int>& word, int value) {
-#ifdef __EMSCRIPTEN_PTHREADS__
-  emscripten_futex_wait(reinterpret_cast<int*>(&word), uint32_t(value), INFINITY);
-#else
-  (void)word, (void)value;
-#endif
-}
-
-void wakeall(std::atomic<int>& word) {
-#ifdef __EMSCRIPTEN_PTHREADS__
-  emscripten_futex_wake(reinterpret_cast<int*>(&word), INT_MAX);
-#else
-  (void)word;
-#endif
-}
-#else
-void sleepwhile(std::atomic<int>& word, int value) {
-  syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
-}
-
-void wakeall(std::atomic<int>& word) {
-  syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-#endif
 
 // One picture's worth of shared state between the calling thread and the
 // workers, without a lock: chunks are claimed in order from one counter,

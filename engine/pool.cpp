@@ -3,10 +3,41 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <exception>
 #include <system_error>
 
+#include "engine/futex.h"
+
 namespace zx::render {
+
+namespace {
+
+// How long a worker keeps looking for the next job before it sleeps. Waking
+// a sleeping thread takes tens of microseconds, on a virtual machine often
+// hundreds, and fourteen of them one after another take longer than many a
+// picture; pictures that follow one another (a sweep's frames, a server's
+// tiles) find the workers awake. The cost is at most this long a core per
+// worker after the last picture.
+constexpr auto kLookout = std::chrono::microseconds(200);
+
+// Waits until word is not value: first on the core for up to patience,
+// then asleep (counted in sleepers, so that the changer knows to wake).
+void await(std::atomic<int>& word, int value, std::chrono::microseconds patience, std::atomic<int>& sleepers) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (int spins = 0; word.load(std::memory_order_acquire) == value; ++spins) {
+    if ((spins & 63) != 63) {
+      relax();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() < until) continue;
+    sleepers.fetch_add(1);
+    if (word.load() == value) sleepwhile(word, value);
+    sleepers.fetch_sub(1);
+  }
+}
+
+}  // namespace
 
 Pool::Pool(int threads) {
   try {
@@ -18,22 +49,23 @@ Pool::Pool(int threads) {
 }
 
 Pool::~Pool() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing_ = true;
-  }
-  start_.notify_all();
+  closing_.store(true);
+  round_.fetch_add(1);
+  wakeall(round_);
   for (auto& t : workers_) t.join();
 }
 
 void Pool::run(Job& job) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = &job;
-    busy_ = int(workers_.size());
-    ++generation_;
-  }
-  start_.notify_all();
+  job_.store(&job);
+  // The round changes before the job opens, so that a worker that gets in
+  // sees this round's number (and will not come back for it). A worker
+  // that woke late for the last job and is still counting itself out of
+  // it keeps its count: the job opens by clearing the flag alone.
+  // Sequentially consistent, as the sleepers' count: a worker either sees
+  // the new round or is woken.
+  round_.fetch_add(1);
+  inside_.fetch_and(~kClosed);
+  if (sleepers_.load() > 0) wakeall(round_);
   std::exception_ptr failure;
   try {
     job.lead();
@@ -41,11 +73,10 @@ void Pool::run(Job& job) {
     failure = std::current_exception();
   }
   job.end();
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    back_.wait(lock, [&] { return busy_ == 0; });
-    job_ = nullptr;
-  }
+  // Those inside are finishing their last pieces; those not yet in stay out.
+  for (int now = inside_.fetch_or(kClosed) | kClosed; now != kClosed; now = inside_.load())
+    await(inside_, now, std::chrono::microseconds(1000), waiting_);
+  job_.store(nullptr);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -57,17 +88,22 @@ void Pool::serve() {
   const sched_param batch{};
   sched_setscheduler(0, SCHED_BATCH, &batch);  // this thread only; a refusal changes nothing
 #endif
-  uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    start_.wait(lock, [&] { return closing_ || generation_ != seen; });
-    if (closing_) return;
-    seen = generation_;
-    Job* job = job_;
-    lock.unlock();
-    job->work();
-    lock.lock();
-    if (--busy_ == 0) back_.notify_all();
+  // Round 0 is before any job: a worker that starts late still sees the
+  // first job's round, or the closing, as a change.
+  int seen = 0;
+  // Closing is looked at before each wait as well: the round a worker has
+  // seen may already be the closing's own.
+  while (!closing_.load()) {
+    await(round_, seen, kLookout, sleepers_);
+    if (closing_.load()) return;
+    const int before = round_.load();
+    const bool open = (inside_.fetch_add(1) & kClosed) == 0;
+    // Inside an open job the round cannot move on until this worker is
+    // out, so this is the round of the job it takes. A closed job's round
+    // may have moved on meanwhile: the round seen before is the one missed.
+    seen = open ? round_.load() : before;
+    if (open) job_.load()->work();
+    if (inside_.fetch_sub(1) == (kClosed | 1) && waiting_.load() > 0) wakeall(inside_);
   }
 }
 

@@ -4,9 +4,8 @@
 // one writer (rows.cpp). The calling thread always computes too, so a pool
 // of n threads starts n - 1 workers.
 #pragma once
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,18 +37,23 @@ class Pool {
 
   // Runs job.work() on every worker and job.lead() on the calling thread,
   // then job.end(); returns once every worker is back from work(). An
-  // exception from lead is thrown here after that.
+  // exception from lead is thrown here after that. One job at a time.
   void run(Job& job);
 
  private:
   void serve();
 
-  std::mutex mutex_;
-  std::condition_variable start_, back_;
-  Job* job_ = nullptr;
-  uint64_t generation_ = 0;
-  int busy_ = 0;
-  bool closing_ = false;
+  // Without a lock: a worker waits for the round to change, enters the
+  // job if it is still open, and counts itself out. The calling thread does
+  // not wait for workers that have not woken: when its own part is done it
+  // closes the job and waits only for those inside.
+  static constexpr int kClosed = 1 << 30;
+  std::atomic<Job*> job_{nullptr};
+  std::atomic<int> round_{0};      // changes for each job, and at closing
+  std::atomic<int> inside_{kClosed};  // workers inside the job, and kClosed once no more may enter
+  std::atomic<int> sleepers_{0};   // workers asleep on round_
+  std::atomic<int> waiting_{0};    // 1 while the calling thread sleeps on inside_
+  std::atomic<bool> closing_{false};
   std::vector<std::thread> workers_;  // last: started once everything else exists
 };
 
