@@ -296,6 +296,18 @@ void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path) {
       *out++ = decide(plan, planh(plan, c), planp(plan, plan.row0 + r), o);
 }
 
+// A cell costs its starts' whole runs, and a run of columns ends with its
+// last few orbits alone in the lanes: a few thousand orbits a run keep
+// that tail a small part of it. A thread still has at least four runs of a
+// band, so that the threads end together.
+int runcolumns(const Plan& plan, int threads) {
+  constexpr int kRunOrbits = 4096;
+  const int orbits = std::max(plan.yres, 1) * std::max(plan.starts, 1);
+  const int want = (kRunOrbits + orbits - 1) / orbits;
+  const int fair = plan.xres / (4 * std::max(threads, 1));
+  return std::max(1, std::min(want, fair));
+}
+
 namespace {
 
 // The atlas as a kind of banded picture.
@@ -307,13 +319,7 @@ struct Kind {
   static void compute(const Plan& plan, int c0, int c1, Cell* out, Path path) {
     computecells(plan, c0, c1, out, path);
   }
-  // A cell costs its starts' whole runs: a few dozen cells keep a thread's
-  // lanes full.
-  static int chunk(const Plan& plan, int threads) {
-    const int want = (32 + plan.yres - 1) / std::max(plan.yres, 1);
-    const int fair = plan.xres / (4 * std::max(threads, 1));
-    return std::max(1, std::min(want, fair));
-  }
+  static int chunk(const Plan& plan, int threads) { return runcolumns(plan, threads); }
 };
 
 bool describable(const AtlasDescription& s) {

@@ -60,4 +60,7 @@ void orbitssimd128(const Plan& plan, int c0, int c1, Orbit* out);
 // The cells of columns c0 to c1 - 1 on path, laid out as computecolumns'.
 void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path);
 
+// The columns a thread of threads computes in one go (renderatlas's runs).
+int runcolumns(const Plan& plan, int threads);
+
 }  // namespace zx::atlas
