@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < paths.size(); ++k) lanes[k].print(zx::render::pathname(paths[k]));
   std::printf("the whole atlas (renderatlas), %s:\n", zx::render::pathname(fast));
   one.print("1 thread");
-  many.print((std::to_string(all) + " threads").c_str());
+  many.print((std::to_string(all) + (all == 1 ? " thread" : " threads")).c_str());
 
   if (bigw > 0 && bigh > 0) {
     AtlasDescription b;
