@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
-// Atlas speed against its plain loop, in the same process.
+// Atlas speed against its plain loop and against its bound, in the same
+// process.
 //
-// The plain loop (every cell's orbits one after another on one thread)
-// sets the reference rate on a window of the unit square that holds every
-// zone; each vector path on one thread, and the fastest on all threads,
-// compute the same window, and every cell must equal the plain loop's bit
-// for bit. Ratios are taken within each repetition and the medians
-// printed. --size WxH also times the whole unit square at that size on all
-// threads (4096x4096 is the poster).
+// The plain loop (every cell's orbits one after another) sets the
+// reference on a window of the unit square that holds every zone, and
+// every cell of every path must equal its cells bit for bit. Rates are the
+// plain loop's orbit steps per second (an escape ends an orbit), whatever
+// a path does besides.
 //
-//   bench_atlas [--reps N] [--threads N] [--size WxH]
+// The kernel (the lanes and the deciding of each cell, over the runs of
+// columns renderatlas hands one thread) runs on one thread held to one
+// processor, with its path's bound timed on that processor just before
+// and just after it: this machine's cores differ in speed, and each one's
+// speed drifts from one second to the next, so every fraction is of the
+// mean of the two bounds around its own run. The whole atlas (renderatlas,
+// with its band buffers and its writer thread) is timed on one thread the
+// same way, and on all threads. Medians over the repetitions are printed,
+// fractions with their range. --size WxH also times the whole unit square
+// at that size on all threads (4096x4096 is the poster).
+//
+//   bench_atlas [--reps N] [--threads N] [--cpu N] [--size WxH]
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +33,7 @@
 #include <vector>
 
 #include "bench/benchkit.h"
+#include "engine/atlaskernel.h"
 #include "engine/bound.h"
 #include "zorpinex/atlas.h"
 #include "zorpinex/mapstep.h"
@@ -32,26 +45,14 @@ using zx::render::Path;
 using zxbench::median;
 using zxbench::seconds;
 
-std::vector<Cell> compute(const AtlasDescription& s, Path path, int threads, double& t) {
-  std::vector<Cell> out;
-  out.reserve(size_t(s.width) * size_t(s.height));
-  zx::render::RenderSettings rs;
-  rs.threads = threads;
-  rs.path = path;
-  const double t0 = seconds();
-  renderatlas(s, rs, [&](const Cell* row) { out.insert(out.end(), row, row + s.width); });
-  t = seconds() - t0;
-  benchmark::DoNotOptimize(out.data());
-  return out;
-}
-
 bool same(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
     const Cell &x = a[k], &y = b[k];
     if (x.zone != y.zone || x.period != y.period || std::memcmp(x.fate, y.fate, sizeof x.fate) ||
-        std::memcmp(&x.lyapunov, &y.lyapunov, 8) || std::memcmp(&x.rotation, &y.rotation, 8) ||
-        std::memcmp(&x.escape, &y.escape, 8))
+        std::memcmp(x.periodof, y.periodof, sizeof x.periodof) || std::memcmp(&x.lyapunov, &y.lyapunov, 8) ||
+        std::memcmp(&x.rotation, &y.rotation, 8) || std::memcmp(&x.escape, &y.escape, 8) ||
+        std::memcmp(&x.multiplier, &y.multiplier, 8))
       return false;
   }
   return true;
@@ -76,16 +77,102 @@ double orbitsteps(const AtlasDescription& s) {
   return steps;
 }
 
+// The kernel over the whole window, a run of columns at a time; the cells
+// come column by column, each from the bottom up.
+void kernel(const Plan& plan, Path path, int run, std::vector<Cell>& cells) {
+  cells.resize(size_t(plan.xres) * size_t(plan.yres));
+  for (int c0 = 0; c0 < plan.xres; c0 += run)
+    computecells(plan, c0, std::min(plan.xres, c0 + run), cells.data() + size_t(c0) * size_t(plan.yres), path);
+  benchmark::DoNotOptimize(cells.data());
+}
+
+// The whole atlas, its rows from the top down.
+void whole(const AtlasDescription& s, Path path, int threads, std::vector<Cell>& out) {
+  out.clear();
+  out.reserve(size_t(s.width) * size_t(s.height));
+  zx::render::RenderSettings rs;
+  rs.threads = threads;
+  rs.path = path;
+  renderatlas(s, rs, [&](const Cell* row) { out.insert(out.end(), row, row + s.width); });
+  benchmark::DoNotOptimize(out.data());
+}
+
+// One timing of path's bound, lane steps per second.
+double boundrate(Path path) {
+  uint64_t sink = 0;
+  const double t0 = seconds();
+  const uint64_t n = zx::render::boundatlas(path, path == Path::scalar ? 200000 : 500000, &sink);
+  const double rate = double(n) / (seconds() - t0);
+  benchmark::DoNotOptimize(sink);
+  return rate;
+}
+
+struct Timing {
+  double seconds = 0, bound = 0;  // the run's, and its path's bound around it
+};
+
+template <class F>
+Timing timed(Path bounded, F&& run) {
+  Timing t;
+  const double before = boundrate(bounded);
+  const double t0 = seconds();
+  run();
+  t.seconds = seconds() - t0;
+  t.bound = (before + boundrate(bounded)) / 2;
+  return t;
+}
+
+struct Figures {
+  std::vector<double> rate, fraction, ratio, bound;  // ratio: of the plain loop's rate at the same repetition
+  void add(double steps, const Timing& t, double plain) {
+    rate.push_back(steps / t.seconds);
+    ratio.push_back(steps / t.seconds / plain);
+    if (t.bound > 0) {
+      fraction.push_back(steps / t.seconds / t.bound);
+      bound.push_back(t.bound);
+    }
+  }
+  void print(const char* what) const {
+    std::printf("  %-18s x%6.2f  %10.3g steps/s", what, median(ratio), median(rate));
+    if (bound.empty()) {
+      std::printf("\n");
+      return;
+    }
+    std::printf("  (%.0f%% of its bound, %.0f%% to %.0f%%, %.3g steps/s)\n", 100 * median(fraction),
+                100 * *std::min_element(fraction.begin(), fraction.end()),
+                100 * *std::max_element(fraction.begin(), fraction.end()), median(bound));
+  }
+};
+
+bool pin(int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int reps = 5, all = int(std::max(1u, std::thread::hardware_concurrency()));
-  int bigw = 0, bigh = 0;
+  int bigw = 0, bigh = 0, cpu = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--cpu")) cpu = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &bigw, &bigh);
   }
+  // One thread's figures come from one processor; all threads may use the
+  // processors the benchmark was given.
+  cpu_set_t given;
+  if (pthread_getaffinity_np(pthread_self(), sizeof given, &given) != 0) CPU_ZERO(&given);
+  if (cpu < 0) cpu = sched_getcpu();
+  if (cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &given) || !pin(cpu)) {
+    std::fprintf(stderr, "bench_atlas: cannot run on processor %d\n", cpu);
+    return 2;
+  }
+  auto unpin = [&] { pthread_setaffinity_np(pthread_self(), sizeof given, &given); };
+
   std::vector<Path> paths = {Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);
   if (zx::render::pathavailable(Path::avx512)) paths.push_back(Path::avx512);
@@ -100,62 +187,53 @@ int main(int argc, char** argv) {
   s.width = 48;
   s.height = 48;
   s.starts = defaultstarts();
-  std::printf("fastest path %s, %d threads for \"all\", %d repetitions; %dx%d cells of h %.2f to %.2f, p %.2f to "
-              "%.2f, %zu starts, %d + %d steps\n",
-              zx::render::pathname(fast), all, reps, s.width, s.height, s.hmin, s.hmax, s.pmin, s.pmax,
+  const Plan plan = prepare(s);
+  const int run = runcolumns(plan, 1);
+  std::printf("fastest path %s, %d threads for \"all\", %d repetitions, one thread on processor %d; %dx%d cells of "
+              "h %.2f to %.2f, p %.2f to %.2f, %zu starts, %d + %d steps\n",
+              zx::render::pathname(fast), all, reps, cpu, s.width, s.height, s.hmin, s.hmax, s.pmin, s.pmax,
               s.starts.size(), s.transient, s.measure);
-  // The bounds: the atlas's step, tangent, turns and escape test alone,
-  // timed beside each repetition's own runs, since the machine's speed
-  // drifts; fractions of them are medians of ratios taken at one moment.
+
   const double steps = orbitsteps(s);
-  auto boundof = [](Path path) {
-    uint64_t sink = 0;
-    double best = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const double t0 = seconds();
-      const uint64_t n = zx::render::boundatlas(path, path == Path::scalar ? 200000 : 500000, &sink);
-      best = std::max(best, double(n) / (seconds() - t0));
-    }
-    benchmark::DoNotOptimize(sink);
-    return best;
-  };
-  double t;
-  const std::vector<Cell> ref = compute(s, Path::scalar, 1, t);
-  std::vector<std::vector<double>> fraction(paths.size() + 1), bounds(paths.size() + 1);
+  std::vector<Cell> refcells, refrows, cells;
+  kernel(plan, Path::scalar, run, refcells);
+  whole(s, Path::scalar, 1, refrows);
   bool identical = true;
-  std::vector<std::vector<double>> ratio(paths.size() + 1);
-  std::vector<double> plainrate;
-  const double cells = double(s.width) * double(s.height);
+  std::vector<double> plainrate, plainfraction, plainbound;
+  std::vector<Figures> lanes(paths.size());
+  Figures one, many;
   for (int rep = 0; rep < reps; ++rep) {
-    const double plainbound = boundof(Path::scalar);
-    compute(s, Path::scalar, 1, t);
-    const double plain = cells / t;
-    plainrate.push_back(plain);
-    fraction[paths.size()].push_back(plain * steps / cells / plainbound);
-    bounds[paths.size()].push_back(plainbound);
+    pin(cpu);
+    const Timing plain = timed(Path::scalar, [&] { kernel(plan, Path::scalar, run, cells); });
+    identical = same(cells, refcells) && identical;
+    const double plainsteps = steps / plain.seconds;
+    plainrate.push_back(plainsteps);
+    plainfraction.push_back(plainsteps / plain.bound);
+    plainbound.push_back(plain.bound);
     for (size_t k = 0; k < paths.size(); ++k) {
-      const double b = boundof(paths[k]);
-      identical = same(compute(s, paths[k], 1, t), ref) && identical;
-      ratio[k].push_back(cells / t / plain);
-      fraction[k].push_back(cells / t * steps / cells / b);
-      bounds[k].push_back(b);
+      lanes[k].add(steps, timed(paths[k], [&] { kernel(plan, paths[k], run, cells); }), plainsteps);
+      identical = same(cells, refcells) && identical;
     }
-    identical = same(compute(s, fast, all, t), ref) && identical;
-    ratio[paths.size()].push_back(cells / t / plain);
+    one.add(steps, timed(fast, [&] { whole(s, fast, 1, cells); }), plainsteps);
+    identical = same(cells, refrows) && identical;
+    unpin();
+    // A bound of one thread says nothing of all of them.
+    Timing t;
+    const double t0 = seconds();
+    whole(s, fast, all, cells);
+    t.seconds = seconds() - t0;
+    many.add(steps, t, plainsteps);
+    identical = same(cells, refrows) && identical;
   }
-  const double plainbound = median(bounds[paths.size()]);
-  std::printf("  plain loop, 1 thread  %10.4g cells/s  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s)\n",
-              median(plainrate), median(plainrate) * steps / cells, 100 * median(fraction[paths.size()]), plainbound);
-  for (size_t k = 0; k < paths.size(); ++k) {
-    const double b = median(bounds[k]);
-    const double rate = median(ratio[k]) * median(plainrate) * steps / cells;
-    std::printf("  %-6s 1 thread       x%6.2f  %10.3g steps/s  (%.0f%% of its bound, %.0f%% to %.0f%%, %.3g steps/s, "
-                "x%.1f the plain loop's)\n",
-                zx::render::pathname(paths[k]), median(ratio[k]), rate, 100 * median(fraction[k]),
-                100 * *std::min_element(fraction[k].begin(), fraction[k].end()),
-                100 * *std::max_element(fraction[k].begin(), fraction[k].end()), b, b / plainbound);
-  }
-  std::printf("  %-6s %2d threads     x%6.2f\n", zx::render::pathname(fast), all, median(ratio[paths.size()]));
+
+  std::printf("the kernel on one thread (the lanes and deciding the cells, in runs of %d columns):\n", run);
+  std::printf("  %-18s %10.4g cells/s  %10.3g steps/s  (%.0f%% of its bound, %.3g steps/s)\n", "plain loop",
+              median(plainrate) * double(s.width) * double(s.height) / steps, median(plainrate),
+              100 * median(plainfraction), median(plainbound));
+  for (size_t k = 0; k < paths.size(); ++k) lanes[k].print(zx::render::pathname(paths[k]));
+  std::printf("the whole atlas (renderatlas), %s:\n", zx::render::pathname(fast));
+  one.print("1 thread");
+  many.print((std::to_string(all) + (all == 1 ? " thread" : " threads")).c_str());
 
   if (bigw > 0 && bigh > 0) {
     AtlasDescription b;

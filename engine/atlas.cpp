@@ -98,6 +98,8 @@ bool converging(const Orbit& o, double lambda, int measure) {
 // the processor busy. The return is looked for first and the turns about
 // (1, 1) counted only for the period found, on the same steps again: atan2
 // at every step of every orbit cost more than the vector lanes' whole run.
+// The vector paths have searched their orbits in lanes already
+// (atlasperiods.h), with the same steps and tests.
 void periodsof(const Plan& plan, double h, double p, const Orbit* orbits, const bool* look, int* period) {
   double x[kMaxStarts], y[kMaxStarts];
   int which[kMaxStarts];
@@ -105,6 +107,10 @@ void periodsof(const Plan& plan, double h, double p, const Orbit* orbits, const 
   for (int k = 0; k < plan.starts; ++k) {
     period[k] = 0;
     if (!look[k]) continue;
+    if (orbits[k].searched) {
+      period[k] = orbits[k].period;
+      continue;
+    }
     x[k] = orbits[k].x;
     y[k] = orbits[k].y;
     which[left++] = k;
@@ -170,8 +176,9 @@ bool firstrules(const Plan& plan, double h, double p, double lambda, const Orbit
   return true;
 }
 
-// The rules after it, with the period found (see periodsof).
-void lastrules(const Plan& plan, double h, double p, const Orbit& o, int q, Outcome1& r) {
+// The rules after it, with the period found (see periodsof). A periodic
+// or quasiperiodic orbit's rotation is left to rotationof.
+void lastrules(int q, Outcome1& r) {
   if (q < 0) {
     r.lyapunov = NAN;
     return;
@@ -180,13 +187,19 @@ void lastrules(const Plan& plan, double h, double p, const Orbit& o, int q, Outc
     // Period 1: a fixed point of the step that is not one of the equations.
     r.fate = Fate::periodic;
     r.period = q;
-    r.rotation = turnsof(h, p, o.x, o.y, q) / double(q);
   } else if (r.lyapunov > kChaotic) {
     r.fate = Fate::chaotic;
   } else {
     r.fate = Fate::quasiperiodic;
-    r.rotation = (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
   }
+}
+
+// The rotation of a periodic or quasiperiodic orbit. Only the first of a
+// cell's that is a number is the cell's, so it is worked out only until
+// then: a periodic orbit's turns take an atan2 a step.
+double rotationof(const Plan& plan, double h, double p, const Orbit& o, const Outcome1& r) {
+  if (r.fate == Fate::periodic) return turnsof(h, p, o.x, o.y, r.period) / double(r.period);
+  return (around(o.x, o.y) - around(o.xt, o.yt) + 2 * M_PI * o.turns) / (2 * M_PI * plan.measure);
 }
 
 }  // namespace
@@ -207,7 +220,7 @@ Cell decide(const Plan& plan, double h, double p, const Orbit* orbits) {
     look[k] = firstrules(plan, h, p, cell.multiplier, orbits[k], outcome[k], pointturn);
   periodsof(plan, h, p, orbits, look, period);
   for (int k = 0; k < plan.starts; ++k) {
-    if (look[k]) lastrules(plan, h, p, orbits[k], period[k], outcome[k]);
+    if (look[k]) lastrules(period[k], outcome[k]);
     const Outcome1& r = outcome[k];
     cell.fate[k] = uint8_t(r.fate);
     cell.periodof[k] = uint8_t(r.fate == Fate::periodic ? r.period : 0);
@@ -224,7 +237,7 @@ Cell decide(const Plan& plan, double h, double p, const Orbit* orbits) {
         [[fallthrough]];
       case Fate::quasiperiodic:
         bounded = true;
-        if (std::isnan(cell.rotation)) cell.rotation = r.rotation;
+        if (std::isnan(cell.rotation)) cell.rotation = rotationof(plan, h, p, orbits[k], r);
         break;
       case Fate::chaotic:
         chaotic = true;
@@ -283,6 +296,18 @@ void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path) {
       *out++ = decide(plan, planh(plan, c), planp(plan, plan.row0 + r), o);
 }
 
+// A cell costs its starts' whole runs, and a run of columns ends with its
+// last few orbits alone in the lanes: a few thousand orbits a run keep
+// that tail a small part of it. A thread still has at least four runs of a
+// band, so that the threads end together.
+int runcolumns(const Plan& plan, int threads) {
+  constexpr int kRunOrbits = 4096;
+  const int orbits = std::max(plan.yres, 1) * std::max(plan.starts, 1);
+  const int want = (kRunOrbits + orbits - 1) / orbits;
+  const int fair = plan.xres / (4 * std::max(threads, 1));
+  return std::max(1, std::min(want, fair));
+}
+
 namespace {
 
 // The atlas as a kind of banded picture.
@@ -294,13 +319,7 @@ struct Kind {
   static void compute(const Plan& plan, int c0, int c1, Cell* out, Path path) {
     computecells(plan, c0, c1, out, path);
   }
-  // A cell costs its starts' whole runs: a few dozen cells keep a thread's
-  // lanes full.
-  static int chunk(const Plan& plan, int threads) {
-    const int want = (32 + plan.yres - 1) / std::max(plan.yres, 1);
-    const int fair = plan.xres / (4 * std::max(threads, 1));
-    return std::max(1, std::min(want, fair));
-  }
+  static int chunk(const Plan& plan, int threads) { return runcolumns(plan, threads); }
 };
 
 bool describable(const AtlasDescription& s) {

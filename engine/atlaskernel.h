@@ -37,6 +37,10 @@ struct Orbit {
   double xt = 0, yt = 0;  // the point when the transient ended
   double v1t = 0, v2t = 0;
   bool escaped = false;
+  // The return search's answer when the lanes have looked already (see
+  // periodsof in atlas.cpp): the period, -1 for an escape on the way, or 0.
+  bool searched = false;
+  int period = 0;
 };
 
 // The plain run of one orbit.
@@ -55,5 +59,8 @@ void orbitssimd128(const Plan& plan, int c0, int c1, Orbit* out);
 
 // The cells of columns c0 to c1 - 1 on path, laid out as computecolumns'.
 void computecells(const Plan& plan, int c0, int c1, Cell* out, Path path);
+
+// The columns a thread of threads computes in one go (renderatlas's runs).
+int runcolumns(const Plan& plan, int threads);
 
 }  // namespace zx::atlas

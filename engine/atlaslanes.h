@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "engine/atlaskernel.h"
+#include "engine/atlasperiods.h"
 #include "engine/atlasstep.h"
 #include "zorpinex/mapstep.h"
 
@@ -204,6 +205,7 @@ void atlaslanes(const Plan& plan, int c0, int c1, Orbit* out) {
     until = idle;
     for (int i = 0; i < N; ++i) until = event[i] < until ? event[i] : until;
   }
+  periodlanes<T, G>(plan, c0, c1, out);
 }
 
 }  // namespace

@@ -51,11 +51,16 @@ std::vector<Cell> rows(const AtlasDescription& s, Path path, int threads, size_t
   return out;
 }
 
-TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
-  const AtlasDescription s = small(29, 23);
+std::vector<Cell> plaincells(const AtlasDescription& s) {
   std::vector<Cell> plain;
   for (int j = 0; j < s.height; ++j)
     for (int i = 0; i < s.width; ++i) plain.push_back(plaincell(s, cellh(s, i), cellp(s, j)));
+  return plain;
+}
+
+TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
+  const AtlasDescription s = small(29, 23);
+  const std::vector<Cell> plain = plaincells(s);
   int zones[5] = {};
   for (const Cell& c : plain) ++zones[c.zone];
   for (int z = 1; z <= 4; ++z) EXPECT_GT(zones[z], 0) << "zone " << z << " is in the fixture";
@@ -75,6 +80,35 @@ TEST(AtlasTest, EveryPathThreadCountAndBandGivesThePlainCells) {
     const std::vector<Cell> got = rows(s, c.path, c.threads, c.bandbytes);
     ASSERT_EQ(got.size(), plain.size());
     for (size_t k = 0; k < got.size(); ++k) expectsame(got[k], plain[k], int(k % 29), int(k / 29));
+  }
+}
+
+// The vector paths look for each orbit's return in lanes of their own,
+// blocks of orbits side by side; the plain cells look one cell at a time.
+TEST(AtlasTest, TheReturnSearchInLanesFindsThePlainPeriods) {
+  AtlasDescription tongue = small(13, 11);  // about the 1/24 tongue's tip, with periods up to 222
+  tongue.hmin = 0.21;
+  tongue.hmax = 0.31;
+  tongue.pmin = 0.21;
+  tongue.pmax = 0.31;
+  tongue.transient = 1500;
+  tongue.maxperiod = kMaxPeriod;
+  AtlasDescription once = small(13, 11);  // a single step searched
+  once.maxperiod = 1;
+  once.transient = 0;
+  AtlasDescription odd = small(7, 5);  // starts that are not numbers, or sit on (1, 1), or escape at once
+  odd.starts.push_back({NAN, 1.0});
+  odd.starts.push_back({1.0, 1.0});
+  odd.starts.push_back({1e300, 2.0});
+  for (const AtlasDescription& s : {tongue, once, odd}) {
+    const std::vector<Cell> plain = plaincells(s);
+    for (Path path : {Path::sse2, Path::avx2, Path::avx512, Path::simd128}) {
+      SCOPED_TRACE(zx::render::pathname(path));
+      const std::vector<Cell> got = rows(s, path, 2, zx::render::kBandBytes);
+      ASSERT_EQ(got.size(), plain.size());
+      for (size_t k = 0; k < got.size(); ++k)
+        expectsame(got[k], plain[k], int(k % size_t(s.width)), int(k / size_t(s.width)));
+    }
   }
 }
 
