@@ -17,23 +17,6 @@
 namespace zx::atlas {
 namespace {
 
-// mapstep's operations in its order, with an inner step and a half step
-// of each lane's own.
-template <class V>
-inline V searchstep(V& x, V& y, V inner, V half) {
-  const V xy = x * y;
-  const V u = x - xy;
-  const V w = (-y) + xy;
-  const V a = inner * u + x;
-  const V b = inner * w + y;
-  const V ab = a * b;
-  const V c = ((a - ab) + u) * half + x;
-  const V d = (((-b) + ab) + w) * half + y;
-  x = c;
-  y = d;
-  return x * x + y * y;
-}
-
 // One block of G * L orbits, n of them real: every lane takes up to
 // maxperiod steps, and the block ends once each lane has found its answer.
 // The answers are few steps apart, so a lane that is done early waits for
@@ -65,7 +48,7 @@ void searchblock(int maxperiod, double* xs, double* ys, double* ins, double* hs,
     I all = none - 1;
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
-      const V s = searchstep(X[g], Y[g], IN[g], H[g]);
+      const V s = mapstep<V, V>(X[g], Y[g], IN[g], H[g]);
       const I escaped = (I)(s > ESC);
       const I back = (I)((V)((U)(X[g] - X0[g]) & magnitude) <= RETURN) &
                      (I)((V)((U)(Y[g] - Y0[g]) & magnitude) <= RETURN);
