@@ -12,6 +12,13 @@
 // plain loop, to the bound, from one thread to all) are taken within each
 // repetition and the medians printed, since machines are noisy.
 //
+// Scaling is read against the widest path's own bound run on every thread
+// at once: on a virtual machine the cores need not run vector code at the
+// same speed (the plain loop's scalar code is held back far less), so the
+// machine's limit for the renderer is what the bound gives on all of them
+// together. The one-thread runs of the bound and the renderer share one
+// core, so that a fast or slow core cancels out of the ratio.
+//
 //   bench_render [--reps N] [--cases abc] [--threads N]
 #include <benchmark/benchmark.h>
 

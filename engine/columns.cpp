@@ -96,11 +96,12 @@ class Pipeline final : public Job {
     if (sleepers_.load() > 0) wakeall(slot);
   }
 
+  // A column is a fraction of a millisecond of work: the wait looks out
+  // on the core a little before it sleeps, since a thread put to sleep
+  // takes about as long again to wake.
   void waitfor(std::atomic<int>& slot, int value) {
-    sleepers_.fetch_add(1);
     const int seen = slot.load();
-    if (seen != value && seen != kStopped) sleepwhile(slot, seen);
-    sleepers_.fetch_sub(1);
+    if (seen != value && seen != kStopped) awaitchange(slot, seen, std::chrono::microseconds(50), sleepers_);
   }
 
   // The calling thread computes the next free chunk if its slots are free

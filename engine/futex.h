@@ -6,6 +6,7 @@
 // nobody sleeps.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 
@@ -55,6 +56,24 @@ inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
+}
+
+// Waits until word is not value: first on the core for up to patience,
+// then asleep (counted in sleepers, so that whoever changes the word knows
+// to wake the sleepers).
+inline void awaitchange(std::atomic<int>& word, int value, std::chrono::microseconds patience,
+                        std::atomic<int>& sleepers) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (int spins = 0; word.load(std::memory_order_acquire) == value; ++spins) {
+    if ((spins & 63) != 63) {
+      relax();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() < until) continue;
+    sleepers.fetch_add(1);
+    if (word.load() == value) sleepwhile(word, value);
+    sleepers.fetch_sub(1);
+  }
 }
 
 }  // namespace zx::render

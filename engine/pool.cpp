@@ -3,7 +3,6 @@
 
 #include <sched.h>
 
-#include <chrono>
 #include <exception>
 #include <system_error>
 
@@ -20,22 +19,6 @@ namespace {
 // tiles) find the workers awake. The cost is at most this long a core per
 // worker after the last picture.
 constexpr auto kLookout = std::chrono::microseconds(200);
-
-// Waits until word is not value: first on the core for up to patience,
-// then asleep (counted in sleepers, so that the changer knows to wake).
-void await(std::atomic<int>& word, int value, std::chrono::microseconds patience, std::atomic<int>& sleepers) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  for (int spins = 0; word.load(std::memory_order_acquire) == value; ++spins) {
-    if ((spins & 63) != 63) {
-      relax();
-      continue;
-    }
-    if (std::chrono::steady_clock::now() < until) continue;
-    sleepers.fetch_add(1);
-    if (word.load() == value) sleepwhile(word, value);
-    sleepers.fetch_sub(1);
-  }
-}
 
 }  // namespace
 
@@ -75,7 +58,7 @@ void Pool::run(Job& job) {
   job.end();
   // Those inside are finishing their last pieces; those not yet in stay out.
   for (int now = inside_.fetch_or(kClosed) | kClosed; now != kClosed; now = inside_.load())
-    await(inside_, now, std::chrono::microseconds(1000), waiting_);
+    awaitchange(inside_, now, std::chrono::microseconds(1000), waiting_);
   job_.store(nullptr);
   if (failure) std::rethrow_exception(failure);
 }
@@ -94,7 +77,7 @@ void Pool::serve() {
   // Closing is looked at before each wait as well: the round a worker has
   // seen may already be the closing's own.
   while (!closing_.load()) {
-    await(round_, seen, kLookout, sleepers_);
+    awaitchange(round_, seen, kLookout, sleepers_);
     if (closing_.load()) return;
     const int before = round_.load();
     const bool open = (inside_.fetch_add(1) & kClosed) == 0;
