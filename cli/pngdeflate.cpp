@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -26,14 +27,76 @@ std::array<uint8_t, 2> zlibheader(int level) {
 }  // namespace
 
 struct ParallelDeflate::Group {
-  std::vector<uint8_t> data;  // the rows, filter bytes and all; freed once deflated
+  std::vector<uint8_t> data;  // the rows, filter bytes and all
   std::vector<uint8_t> dict;  // up to 32 KiB of the data before
-  std::vector<uint8_t> out;   // the deflated group, ready to be written
-  unsigned long adler = 1;    // the data's own checksum
-  size_t length = 0;          // the data's length
+  // The deflated group, ready to be written: outsize of room bytes. Not a
+  // vector, which would clear all of the room before zlib fills it.
+  std::unique_ptr<uint8_t[]> out;
+  size_t room = 0, outsize = 0;
+  unsigned long adler = 1;  // the data's own checksum
+  size_t length = 0;        // the data's length
   bool first = false, last = false;
   bool done = false;      // out is complete
   bool nomemory = false;  // zlib or the buffers could not have their memory
+
+  // At least n bytes of room, the first kept bytes of out kept; false when
+  // there is no memory for them.
+  bool reserve(size_t n, size_t kept) {
+    if (n <= room) return true;
+    std::unique_ptr<uint8_t[]> more(new (std::nothrow) uint8_t[n]);
+    if (!more) return false;
+    if (kept) std::memcpy(more.get(), out.get(), kept);
+    out = std::move(more);
+    room = n;
+    return true;
+  }
+};
+
+// What zlib asks for while it deflates one group, cut from a block kept
+// from the thread's last stream; what did not fit is had afresh, and next
+// time the block is as large as all of it. Nothing is given back until
+// the thread ends. zlib's window and tables come to it as they were left,
+// which it never reads before writing (malloc's memory is no cleaner).
+class ParallelDeflate::Scratch {
+ public:
+  // Before each stream.
+  void reset() {
+    if (!extra_.empty()) {
+      const size_t want = used_ + extraBytes_;
+      extra_.clear();
+      extraBytes_ = 0;
+      block_.reset(new (std::nothrow) uint8_t[want]);
+      size_ = block_ ? want : 0;
+    }
+    used_ = 0;
+  }
+
+  static voidpf alloc(voidpf opaque, uInt items, uInt size) {
+    return static_cast<Scratch*>(opaque)->take(size_t(items) * size_t(size));
+  }
+  static void release(voidpf, voidpf) {}
+
+ private:
+  void* take(size_t n) {
+    n = (n + 63) & ~size_t(63);  // every piece as aligned as the block
+    if (size_ - used_ >= n) {
+      void* p = block_.get() + used_;
+      used_ += n;
+      return p;
+    }
+    try {
+      extra_.emplace_back(new uint8_t[n]);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    extraBytes_ += n;
+    return extra_.back().get();
+  }
+
+  std::unique_ptr<uint8_t[]> block_;
+  size_t size_ = 0, used_ = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> extra_;
+  size_t extraBytes_ = 0;
 };
 
 size_t ParallelDeflate::grouprows(size_t rowbytes) {
@@ -43,7 +106,9 @@ size_t ParallelDeflate::grouprows(size_t rowbytes) {
 ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink)
     : rowbytes_(width + 1), rows_(rows), level_(level), perGroup_(grouprows(width + 1)),
       cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, size_t(threads) + 2) : 1),
-      sink_(std::move(sink)) {
+      sink_(std::move(sink)), scratch_(std::make_unique<Scratch>()) {
+  // Groups in being are at most those in hand and the one being filled.
+  spare_.reserve(cap_ + 1);
   // Threads are started only for a picture of more than one group.
   if (threads > 1 && (long long)perGroup_ < rows) {
     try {
@@ -71,7 +136,14 @@ void ParallelDeflate::stop() {
 
 void ParallelDeflate::row(const uint8_t* bytes) {
   if (!filling_) {
-    filling_ = std::make_unique<Group>();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!filling_) filling_ = std::make_unique<Group>();
     filling_->first = given_ == 0;
     filling_->dict = tail_;
     filling_->data.reserve(perGroup_ * rowbytes_);
@@ -115,28 +187,29 @@ void ParallelDeflate::seal() {
   writeready(false);
 }
 
-// Deflates one group, on any thread; never throws.
-void ParallelDeflate::deflate(Group& g) const {
+// Deflates one group, on any thread, in that thread's scratch memory;
+// never throws.
+void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
+  scratch.reset();
   z_stream z{};
+  z.zalloc = Scratch::alloc;
+  z.zfree = Scratch::release;
+  z.opaque = &scratch;
   if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     g.nomemory = true;
     return;
   }
   const size_t lead = g.first ? 2 : 0;
   bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
-  try {
-    // Room for the whole group at once, the flush's empty block, the
-    // header and the checksum: one call does it.
-    if (ok) g.out.resize(lead + deflateBound(&z, uLong(g.length)) + 16 + 4);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
+  // Room for the whole group at once, the flush's empty block, the header
+  // and the checksum: one call does it.
+  ok = ok && g.reserve(lead + deflateBound(&z, uLong(g.length)) + 16 + 4, 0);
   const int flush = g.last ? Z_FINISH : Z_SYNC_FLUSH;
   z.next_in = g.data.data();
   z.avail_in = uInt(g.length);
   if (ok) {
-    z.next_out = g.out.data() + lead;
-    z.avail_out = uInt(g.out.size() - lead);
+    z.next_out = g.out.get() + lead;
+    z.avail_out = uInt(g.room - lead);
   }
   while (ok) {
     const int r = ::deflate(&z, flush);
@@ -146,49 +219,46 @@ void ParallelDeflate::deflate(Group& g) const {
     }
     if (g.last ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
     // Short of room after all: more, and on.
-    const size_t used = g.out.size() - z.avail_out;
-    try {
-      g.out.resize(g.out.size() * 2);
-    } catch (const std::bad_alloc&) {
+    const size_t used = g.room - z.avail_out;
+    if (!g.reserve(g.room * 2, used)) {
       ok = false;
       break;
     }
-    z.next_out = g.out.data() + used;
-    z.avail_out = uInt(g.out.size() - used);
+    z.next_out = g.out.get() + used;
+    z.avail_out = uInt(g.room - used);
   }
   deflateEnd(&z);
+  // The checksum, after the last group, goes in the same room.
+  ok = ok && g.reserve(g.room - z.avail_out + 4, g.room - z.avail_out);
   if (!ok) {
     g.nomemory = true;
     return;
   }
-  // What is held until its turn is the deflated size, not the room it had.
-  g.out.resize(g.out.size() - z.avail_out);
-  g.out.shrink_to_fit();
+  g.outsize = g.room - z.avail_out;
   if (g.first) {
     const auto h = zlibheader(level_);
     g.out[0] = h[0];
     g.out[1] = h[1];
   }
   g.adler = adler32(1, g.data.data(), uInt(g.length));
-  g.data = {};
-  g.dict = {};
 }
 
 void ParallelDeflate::worker() {
+  Scratch scratch;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return closing_ || next_ < inhand_.size(); });
     if (closing_) return;
-    helponce(lock);
+    helponce(lock, scratch);
   }
 }
 
 // Deflates the first group no thread has taken yet, if there is one.
-bool ParallelDeflate::helponce(std::unique_lock<std::mutex>& lock) {
+bool ParallelDeflate::helponce(std::unique_lock<std::mutex>& lock, Scratch& scratch) {
   if (next_ >= inhand_.size()) return false;
   Group* g = inhand_[next_++].get();
   lock.unlock();
-  deflate(*g);
+  deflate(*g, scratch);
   lock.lock();
   g->done = true;
   done_.notify_all();
@@ -209,12 +279,15 @@ void ParallelDeflate::writeready(bool wait) {
       if (g->nomemory) throw std::bad_alloc();
       adler_ = adler32_combine(adler_, g->adler, z_off_t(g->length));
       if (g->last)
-        for (int shift = 24; shift >= 0; shift -= 8) g->out.push_back(uint8_t(adler_ >> shift));
-      sink_(g->out.data(), g->out.size());
+        for (int shift = 24; shift >= 0; shift -= 8) g->out[g->outsize++] = uint8_t(adler_ >> shift);
+      sink_(g->out.get(), g->outsize);
+      g->data.clear();
+      g->done = g->first = g->last = false;
       lock.lock();
+      spare_.push_back(std::move(g));
     }
     if (inhand_.empty() || (!wait && inhand_.size() < cap_)) return;
-    if (!helponce(lock)) done_.wait(lock, [&] { return inhand_.front()->done; });
+    if (!helponce(lock, *scratch_)) done_.wait(lock, [&] { return inhand_.front()->done; });
   }
 }
 
