@@ -105,7 +105,7 @@ size_t ParallelDeflate::grouprows(size_t rowbytes) {
 
 ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink)
     : rowbytes_(width + 1), rows_(rows), level_(level), perGroup_(grouprows(width + 1)),
-      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, size_t(threads) + 2) : 1),
+      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, 2 * size_t(threads) + 2) : 1),
       sink_(std::move(sink)), scratch_(std::make_unique<Scratch>()) {
   // Groups in being are at most those in hand and the one being filled.
   spare_.reserve(cap_ + 1);

@@ -36,9 +36,12 @@ class ParallelDeflate {
   using Sink = std::function<void(const uint8_t* data, size_t n)>;
 
   static constexpr size_t kGroupBytes = size_t(256) << 10;
-  // Groups in hand, deflated or waiting to be, are a few more than there
-  // are threads, but rows of a very wide picture at most about this many
-  // bytes of them (and two groups at the least).
+  // Groups in hand, deflated or waiting to be, are about two for each
+  // thread, but rows of a very wide picture at most about this many bytes
+  // of them (and two groups at the least). Beside a computing picture the
+  // deflating threads fall behind in bursts (the computing has the cores),
+  // and a writer held back at the last band would leave its last groups
+  // to be deflated one after another once the computing is over.
   static constexpr size_t kInHandBytes = size_t(8) << 20;
 
   // rows rows of width bytes each, at zlib's level; threads counts the
