@@ -2,6 +2,9 @@
 #include "cli/pngdeflate.h"
 
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -22,6 +25,50 @@ std::array<uint8_t, 2> zlibheader(int level) {
   unsigned header = (0x78u << 8) | (flevel << 6);
   header += 31 - header % 31;
   return {uint8_t(header >> 8), uint8_t(header)};
+}
+
+// The checksum of n bytes after adler, as zlib's adler32 gives it, 16
+// bytes a step: zlib's own takes a byte at a time, and its checksum of a
+// whole picture's data is time the computing could have had.
+unsigned long checksum(unsigned long adler, const uint8_t* p, size_t n) {
+#if defined(__SSE2__)
+  constexpr uint32_t kBase = 65521;
+  constexpr size_t kRun = 5552 / 16 * 16;  // bytes before the sums must be reduced (zlib's NMAX)
+  uint64_t s1 = adler & 0xffff, s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i high = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i low = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const size_t run = std::min(n, kRun) & ~size_t(15);
+    // Over the run: the bytes' sum, the sum of that sum before each step,
+    // and the bytes weighted by how far each is from its step's end.
+    __m128i sum = zero, before = zero, weighted = zero;
+    for (size_t i = 0; i < run; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), high));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), low));
+    }
+    alignas(16) uint32_t a[4], b[4], c[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), before);
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), weighted);
+    s2 += s1 * run + 16 * (uint64_t(b[0]) + b[2]) + uint64_t(c[0]) + c[1] + c[2] + c[3];
+    s1 += uint64_t(a[0]) + a[2];
+    s1 %= kBase;
+    s2 %= kBase;
+    p += run;
+    n -= run;
+  }
+  for (; n > 0; --n) {
+    s1 += *p++;
+    s2 += s1;
+  }
+  return ((s2 % kBase) << 16) | (s1 % kBase);
+#else
+  return adler32(adler, p, uInt(n));
+#endif
 }
 
 }  // namespace
@@ -240,7 +287,7 @@ void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
     g.out[0] = h[0];
     g.out[1] = h[1];
   }
-  g.adler = adler32(1, g.data.data(), uInt(g.length));
+  g.adler = checksum(1, g.data.data(), g.length);
 }
 
 void ParallelDeflate::worker() {
