@@ -13,6 +13,12 @@
 // runs, ratios are taken within a repetition and their medians printed.
 // The goal: the PNG path within 10 % of the renderer's own rate, and of the
 // same bands unencoded, since the encoding runs beside the computing.
+// Two figures say where the rest goes: the picture data deflated on one
+// thread alone (work the cores must find beside the computing: the best
+// the PNG path can do is the renderer's time and this shared among the
+// threads), and the tail, from the last band computed to the file under
+// its name. The file of the run before is removed before the clock starts,
+// as a picture is most often written under a new name.
 //
 //   bench_cli [--reps N] [--threads N] [--size WxH] [--band-mib N] [--out FILE]
 #include <benchmark/benchmark.h>
@@ -60,11 +66,14 @@ double bandsonly(const zx::render::PictureDescription& desc, int threads, size_t
 }
 
 // The command's own path: bands, the writer's deflating threads, a real file.
+// tail: the seconds from the last band computed to the end.
 double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const std::string& out,
-             std::vector<uint8_t>* pixels) {
+             std::vector<uint8_t>* pixels, double* tail = nullptr) {
   zx::render::RenderSettings bands;
   bands.threads = threads;
   if (pixels) pixels->clear();
+  std::remove(out.c_str());
+  double computed = 0;
   const double t0 = seconds();
   zx::cli::OutFile file(out, true);
   zx::cli::PngWriter png(file.stream(), out, p.width, p.height, zx::cli::cycledcolours(p.palette, 0), {}, threads);
@@ -74,9 +83,22 @@ double topng(const zx::cli::Parameters& p, int threads, size_t bandbytes, const 
         png.row(row);
         if (pixels) pixels->insert(pixels->end(), row, row + p.width);
       },
-      {}, bandbytes);
+      [&](long long) { computed = seconds(); }, bandbytes);
   png.finish();
   file.finish();
+  const double t1 = seconds();
+  if (tail) *tail = t1 - computed;
+  return t1 - t0;
+}
+
+// The picture data of rows deflated on the calling thread alone.
+double deflatealone(const std::vector<uint8_t>& rows, int width, int height) {
+  const double t0 = seconds();
+  size_t n = 0;
+  zx::cli::ParallelDeflate d(size_t(width), height, zx::cli::kPngLevel, 1, [&](const uint8_t*, size_t k) { n += k; });
+  for (int r = 0; r < height; ++r) d.row(rows.data() + size_t(r) * size_t(width));
+  d.finish();
+  benchmark::DoNotOptimize(n);
   return seconds() - t0;
 }
 
@@ -122,12 +144,13 @@ int main(int argc, char** argv) {
   for (int r = 0; r < desc.height; ++r)
     for (int c = 0; c < desc.width; ++c)
       bad += rows[size_t(r) * size_t(desc.width) + size_t(c)] != ref[size_t(c) * size_t(desc.height) + size_t(desc.height - 1 - r)];
+  const double alone = std::min(deflatealone(rows, desc.width, desc.height), deflatealone(rows, desc.width, desc.height));
   rows = {};
   std::printf("PNG pixels: %s\n", bad ? (std::to_string(bad) + " differ from the plain loop").c_str() : "identical");
 
   const int stride = std::max(1, int(double(steps) / 1.1e7));
   auto best = [](auto run) { return std::min(run(0), run(1)); };
-  std::vector<double> rref, rown, rbands, rpng, qown, qbands, qpng, qgoal, qenc;
+  std::vector<double> rref, rown, rbands, rpng, qown, qbands, qpng, qgoal, qenc, tails, owntimes;
   for (int rep = 0; rep < reps; ++rep) {
     std::vector<uint8_t> sub(pixels);
     const double perstep = best([&](int attempt) {
@@ -136,9 +159,15 @@ int main(int argc, char** argv) {
       return (seconds() - t0) / double(n);
     });
     const double reference = 1 / perstep;
-    const double own = double(steps) / best([&](int) { return renderonly(desc, all); });
+    const double owntime = best([&](int) { return renderonly(desc, all); });
+    const double own = double(steps) / owntime;
     const double bands = double(steps) / best([&](int) { return bandsonly(desc, all, bandbytes); });
-    const double png = double(steps) / best([&](int) { return topng(p, all, bandbytes, out, nullptr); });
+    double tail[2] = {0, 0};
+    double pngtime[2] = {topng(p, all, bandbytes, out, nullptr, &tail[0]), topng(p, all, bandbytes, out, nullptr, &tail[1])};
+    const int quicker = pngtime[1] < pngtime[0];
+    const double png = double(steps) / pngtime[quicker];
+    tails.push_back(tail[quicker]);
+    owntimes.push_back(owntime);
     rref.push_back(reference);
     rown.push_back(own);
     rbands.push_back(bands);
@@ -157,5 +186,9 @@ int main(int argc, char** argv) {
   std::printf("  PNG against the renderer's own rate: %.1f %%; against the same bands unencoded: %.1f %%"
               " (goal: at least 90 %%)\n",
               100 * median(qgoal), 100 * median(qenc));
+  std::printf("  picture data deflated alone, 1 thread: %.1f ms, %.1f %% of the renderer's thread time"
+              " (at best %.1f %% of its rate); tail after the last band: %.1f ms\n",
+              1e3 * alone, 100 * alone / (all * median(owntimes)),
+              100 * median(owntimes) / (median(owntimes) + alone / all), 1e3 * median(tails));
   return bad ? 1 : 0;
 }

@@ -2,9 +2,13 @@
 #include "cli/pngdeflate.h"
 
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -23,17 +27,123 @@ std::array<uint8_t, 2> zlibheader(int level) {
   return {uint8_t(header >> 8), uint8_t(header)};
 }
 
+// The checksum of n bytes after adler, as zlib's adler32 gives it, 16
+// bytes a step: zlib's own takes a byte at a time, and its checksum of a
+// whole picture's data is time the computing could have had.
+unsigned long checksum(unsigned long adler, const uint8_t* p, size_t n) {
+#if defined(__SSE2__)
+  constexpr uint32_t kBase = 65521;
+  constexpr size_t kRun = 5552 / 16 * 16;  // bytes before the sums must be reduced (zlib's NMAX)
+  uint64_t s1 = adler & 0xffff, s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i high = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i low = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const size_t run = std::min(n, kRun) & ~size_t(15);
+    // Over the run: the bytes' sum, the sum of that sum before each step,
+    // and the bytes weighted by how far each is from its step's end.
+    __m128i sum = zero, before = zero, weighted = zero;
+    for (size_t i = 0; i < run; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), high));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), low));
+    }
+    alignas(16) uint32_t a[4], b[4], c[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), before);
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), weighted);
+    s2 += s1 * run + 16 * (uint64_t(b[0]) + b[2]) + uint64_t(c[0]) + c[1] + c[2] + c[3];
+    s1 += uint64_t(a[0]) + a[2];
+    s1 %= kBase;
+    s2 %= kBase;
+    p += run;
+    n -= run;
+  }
+  for (; n > 0; --n) {
+    s1 += *p++;
+    s2 += s1;
+  }
+  return ((s2 % kBase) << 16) | (s1 % kBase);
+#else
+  return adler32(adler, p, uInt(n));
+#endif
+}
+
 }  // namespace
 
 struct ParallelDeflate::Group {
-  std::vector<uint8_t> data;  // the rows, filter bytes and all; freed once deflated
+  std::vector<uint8_t> data;  // the rows, filter bytes and all
   std::vector<uint8_t> dict;  // up to 32 KiB of the data before
-  std::vector<uint8_t> out;   // the deflated group, ready to be written
-  unsigned long adler = 1;    // the data's own checksum
-  size_t length = 0;          // the data's length
+  // The deflated group, ready to be written: outsize of room bytes. Not a
+  // vector, which would clear all of the room before zlib fills it.
+  std::unique_ptr<uint8_t[]> out;
+  size_t room = 0, outsize = 0;
+  unsigned long adler = 1;  // the data's own checksum
+  size_t length = 0;        // the data's length
   bool first = false, last = false;
   bool done = false;      // out is complete
   bool nomemory = false;  // zlib or the buffers could not have their memory
+
+  // At least n bytes of room, the first kept bytes of out kept; false when
+  // there is no memory for them.
+  bool reserve(size_t n, size_t kept) {
+    if (n <= room) return true;
+    std::unique_ptr<uint8_t[]> more(new (std::nothrow) uint8_t[n]);
+    if (!more) return false;
+    if (kept) std::memcpy(more.get(), out.get(), kept);
+    out = std::move(more);
+    room = n;
+    return true;
+  }
+};
+
+// What zlib asks for while it deflates one group, cut from a block kept
+// from the thread's last stream; what did not fit is had afresh, and next
+// time the block is as large as all of it. Nothing is given back until
+// the thread ends. zlib's window and tables come to it as they were left,
+// which it never reads before writing (malloc's memory is no cleaner).
+class ParallelDeflate::Scratch {
+ public:
+  // Before each stream.
+  void reset() {
+    if (!extra_.empty()) {
+      const size_t want = used_ + extraBytes_;
+      extra_.clear();
+      extraBytes_ = 0;
+      block_.reset(new (std::nothrow) uint8_t[want]);
+      size_ = block_ ? want : 0;
+    }
+    used_ = 0;
+  }
+
+  static voidpf alloc(voidpf opaque, uInt items, uInt size) {
+    return static_cast<Scratch*>(opaque)->take(size_t(items) * size_t(size));
+  }
+  static void release(voidpf, voidpf) {}
+
+ private:
+  void* take(size_t n) {
+    n = (n + 63) & ~size_t(63);  // every piece as aligned as the block
+    if (size_ - used_ >= n) {
+      void* p = block_.get() + used_;
+      used_ += n;
+      return p;
+    }
+    try {
+      extra_.emplace_back(new uint8_t[n]);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    extraBytes_ += n;
+    return extra_.back().get();
+  }
+
+  std::unique_ptr<uint8_t[]> block_;
+  size_t size_ = 0, used_ = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> extra_;
+  size_t extraBytes_ = 0;
 };
 
 size_t ParallelDeflate::grouprows(size_t rowbytes) {
@@ -42,8 +152,10 @@ size_t ParallelDeflate::grouprows(size_t rowbytes) {
 
 ParallelDeflate::ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink)
     : rowbytes_(width + 1), rows_(rows), level_(level), perGroup_(grouprows(width + 1)),
-      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, size_t(threads) + 2) : 1),
-      sink_(std::move(sink)) {
+      cap_(threads > 1 ? std::clamp<size_t>(kInHandBytes / (perGroup_ * rowbytes_), 2, 2 * size_t(threads) + 2) : 1),
+      sink_(std::move(sink)), scratch_(std::make_unique<Scratch>()) {
+  // Groups in being are at most those in hand and the one being filled.
+  spare_.reserve(cap_ + 1);
   // Threads are started only for a picture of more than one group.
   if (threads > 1 && (long long)perGroup_ < rows) {
     try {
@@ -71,7 +183,14 @@ void ParallelDeflate::stop() {
 
 void ParallelDeflate::row(const uint8_t* bytes) {
   if (!filling_) {
-    filling_ = std::make_unique<Group>();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!filling_) filling_ = std::make_unique<Group>();
     filling_->first = given_ == 0;
     filling_->dict = tail_;
     filling_->data.reserve(perGroup_ * rowbytes_);
@@ -115,28 +234,29 @@ void ParallelDeflate::seal() {
   writeready(false);
 }
 
-// Deflates one group, on any thread; never throws.
-void ParallelDeflate::deflate(Group& g) const {
+// Deflates one group, on any thread, in that thread's scratch memory;
+// never throws.
+void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
+  scratch.reset();
   z_stream z{};
+  z.zalloc = Scratch::alloc;
+  z.zfree = Scratch::release;
+  z.opaque = &scratch;
   if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     g.nomemory = true;
     return;
   }
   const size_t lead = g.first ? 2 : 0;
   bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
-  try {
-    // Room for the whole group at once, the flush's empty block, the
-    // header and the checksum: one call does it.
-    if (ok) g.out.resize(lead + deflateBound(&z, uLong(g.length)) + 16 + 4);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
+  // Room for the whole group at once, the flush's empty block, the header
+  // and the checksum: one call does it.
+  ok = ok && g.reserve(lead + deflateBound(&z, uLong(g.length)) + 16 + 4, 0);
   const int flush = g.last ? Z_FINISH : Z_SYNC_FLUSH;
   z.next_in = g.data.data();
   z.avail_in = uInt(g.length);
   if (ok) {
-    z.next_out = g.out.data() + lead;
-    z.avail_out = uInt(g.out.size() - lead);
+    z.next_out = g.out.get() + lead;
+    z.avail_out = uInt(g.room - lead);
   }
   while (ok) {
     const int r = ::deflate(&z, flush);
@@ -146,49 +266,46 @@ void ParallelDeflate::deflate(Group& g) const {
     }
     if (g.last ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
     // Short of room after all: more, and on.
-    const size_t used = g.out.size() - z.avail_out;
-    try {
-      g.out.resize(g.out.size() * 2);
-    } catch (const std::bad_alloc&) {
+    const size_t used = g.room - z.avail_out;
+    if (!g.reserve(g.room * 2, used)) {
       ok = false;
       break;
     }
-    z.next_out = g.out.data() + used;
-    z.avail_out = uInt(g.out.size() - used);
+    z.next_out = g.out.get() + used;
+    z.avail_out = uInt(g.room - used);
   }
   deflateEnd(&z);
+  // The checksum, after the last group, goes in the same room.
+  ok = ok && g.reserve(g.room - z.avail_out + 4, g.room - z.avail_out);
   if (!ok) {
     g.nomemory = true;
     return;
   }
-  // What is held until its turn is the deflated size, not the room it had.
-  g.out.resize(g.out.size() - z.avail_out);
-  g.out.shrink_to_fit();
+  g.outsize = g.room - z.avail_out;
   if (g.first) {
     const auto h = zlibheader(level_);
     g.out[0] = h[0];
     g.out[1] = h[1];
   }
-  g.adler = adler32(1, g.data.data(), uInt(g.length));
-  g.data = {};
-  g.dict = {};
+  g.adler = checksum(1, g.data.data(), g.length);
 }
 
 void ParallelDeflate::worker() {
+  Scratch scratch;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return closing_ || next_ < inhand_.size(); });
     if (closing_) return;
-    helponce(lock);
+    helponce(lock, scratch);
   }
 }
 
 // Deflates the first group no thread has taken yet, if there is one.
-bool ParallelDeflate::helponce(std::unique_lock<std::mutex>& lock) {
+bool ParallelDeflate::helponce(std::unique_lock<std::mutex>& lock, Scratch& scratch) {
   if (next_ >= inhand_.size()) return false;
   Group* g = inhand_[next_++].get();
   lock.unlock();
-  deflate(*g);
+  deflate(*g, scratch);
   lock.lock();
   g->done = true;
   done_.notify_all();
@@ -209,12 +326,15 @@ void ParallelDeflate::writeready(bool wait) {
       if (g->nomemory) throw std::bad_alloc();
       adler_ = adler32_combine(adler_, g->adler, z_off_t(g->length));
       if (g->last)
-        for (int shift = 24; shift >= 0; shift -= 8) g->out.push_back(uint8_t(adler_ >> shift));
-      sink_(g->out.data(), g->out.size());
+        for (int shift = 24; shift >= 0; shift -= 8) g->out[g->outsize++] = uint8_t(adler_ >> shift);
+      sink_(g->out.get(), g->outsize);
+      g->data.clear();
+      g->done = g->first = g->last = false;
       lock.lock();
+      spare_.push_back(std::move(g));
     }
     if (inhand_.empty() || (!wait && inhand_.size() < cap_)) return;
-    if (!helponce(lock)) done_.wait(lock, [&] { return inhand_.front()->done; });
+    if (!helponce(lock, *scratch_)) done_.wait(lock, [&] { return inhand_.front()->done; });
   }
 }
 

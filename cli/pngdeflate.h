@@ -11,7 +11,11 @@
 // rows are handed in: a picture joined from bands is the picture of one run.
 //
 // Memory stays bounded: at most a few groups per thread are in hand at
-// once, each held only until it is its turn to be written.
+// once, each held only until it is its turn to be written. The buffers of
+// a group that has been written serve the next one, and each thread keeps
+// the memory of its last zlib stream for its next: deflating a picture
+// neither maps fresh pages nor hands them back to the system, which on
+// many cores costs the computing threads more than the copying would.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -32,9 +36,12 @@ class ParallelDeflate {
   using Sink = std::function<void(const uint8_t* data, size_t n)>;
 
   static constexpr size_t kGroupBytes = size_t(256) << 10;
-  // Groups in hand, deflated or waiting to be, are a few more than there
-  // are threads, but rows of a very wide picture at most about this many
-  // bytes of them (and two groups at the least).
+  // Groups in hand, deflated or waiting to be, are about two for each
+  // thread, but rows of a very wide picture at most about this many bytes
+  // of them (and two groups at the least). Beside a computing picture the
+  // deflating threads fall behind in bursts (the computing has the cores),
+  // and a writer held back at the last band would leave its last groups
+  // to be deflated one after another once the computing is over.
   static constexpr size_t kInHandBytes = size_t(8) << 20;
 
   // rows rows of width bytes each, at zlib's level; threads counts the
@@ -56,11 +63,12 @@ class ParallelDeflate {
 
  private:
   struct Group;
+  class Scratch;
   void seal();
-  void deflate(Group& g) const;
+  void deflate(Group& g, Scratch& scratch) const;
   void worker();
   void stop();  // every thread back
-  bool helponce(std::unique_lock<std::mutex>& lock);
+  bool helponce(std::unique_lock<std::mutex>& lock, Scratch& scratch);
   void writeready(bool wait);
 
   const size_t rowbytes_;  // the filter byte and the row
@@ -79,6 +87,8 @@ class ParallelDeflate {
   std::condition_variable work_, done_;
   std::deque<std::unique_ptr<Group>> inhand_;  // sealed, in stream order
   size_t next_ = 0;                            // inhand_[next_] is the first not yet taken
+  std::vector<std::unique_ptr<Group>> spare_;  // written, their buffers kept for the next
+  std::unique_ptr<Scratch> scratch_;           // the calling thread's zlib memory
   bool closing_ = false;
   std::vector<std::thread> workers_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/pngfile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
@@ -101,6 +103,17 @@ void PngWriter::fail() {
 
 void PngWriter::chunk(const char* type, const uint8_t* data, size_t n) {
   if (!writechunk(png_, type, data, n)) fail();
+  unsynced_ += n;
+  if (unsynced_ >= kWritebackBytes) {
+    unsynced_ = 0;
+#ifdef __linux__
+    // The disk is sent what is written so far while the rest is computed,
+    // so that the sync before the file takes its name has little left to
+    // wait for. Only a hint: a stream that is no file says no, and that is
+    // all.
+    if (const int fd = ::fileno(file_); fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
 }
 
 void PngWriter::row(const uint8_t* indices) {

@@ -50,12 +50,17 @@ class PngWriter {
   [[noreturn]] void fail();
   void chunk(const char* type, const uint8_t* data, size_t n);
 
+  // Picture data written before the system is asked to start writing it
+  // to the disk.
+  static constexpr size_t kWritebackBytes = size_t(512) << 10;
+
   FILE* file_;
   std::string name_;
   std::string error_;  // what the callbacks saw go wrong
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   long long rows_ = 0, given_ = 0;
+  size_t unsynced_ = 0;  // picture data bytes since the last hint
   std::unique_ptr<ParallelDeflate> data_;  // last: its threads go first
 };
 

@@ -3,7 +3,9 @@
 // file is the same for any number of threads, libpng reads back every row
 // across the groups' seams, and a failed or short write is one line.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -71,6 +73,66 @@ TEST(PngWriterTest, EveryThreadCountWritesTheSameFileAndLibpngReadsItBack) {
     EXPECT_EQ(back.height, c.height);
     EXPECT_TRUE(back.pixels == px);
     EXPECT_EQ(back.textOf("Software"), "zorpinex");
+  }
+}
+
+// The stream as plain zlib makes it, every group with a stream of its own
+// in memory of its own: rows cut as ParallelDeflate cuts them, each group
+// with the 32 KiB before it as dictionary and a sync flush, the last
+// finished, and one checksum over all.
+std::vector<uint8_t> plainstream(const std::vector<uint8_t>& data, size_t rowbytes) {
+  const size_t group = ParallelDeflate::grouprows(rowbytes) * rowbytes;
+  std::vector<uint8_t> out = {0x78, 0x5e};  // level 3's header
+  for (size_t at = 0; at < data.size() || at == 0; at += group) {
+    const size_t n = std::min(group, data.size() - at);
+    const bool last = at + n >= data.size();
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, zx::cli::kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    const size_t dict = std::min<size_t>(at, 32768);
+    if (dict) deflateSetDictionary(&z, data.data() + at - dict, uInt(dict));
+    std::vector<uint8_t> buf(deflateBound(&z, uLong(n)) + 64);
+    z.next_in = const_cast<uint8_t*>(data.data() + at);
+    z.avail_in = uInt(n);
+    z.next_out = buf.data();
+    z.avail_out = uInt(buf.size());
+    EXPECT_EQ(::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+    out.insert(out.end(), buf.data(), z.next_out);
+    deflateEnd(&z);
+    if (last) break;
+  }
+  const unsigned long a = adler32(1, data.data(), uInt(data.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(a >> shift));
+  return out;
+}
+
+TEST(PngWriterTest, TheStreamIsPlainZlibsOfTheSameGroupsAndInflatesToTheRows) {
+  // Many groups, so that every thread's zlib memory and the groups'
+  // buffers serve again, with what they last held still in them; wide
+  // noisy rows (more room than deflateBound's guess never needed) beside
+  // runs.
+  for (const int width : {300, 70000}) {
+    SCOPED_TRACE(width);
+    const int height = width == 300 ? 6000 : 40;
+    const auto px = picture(width, height);
+    std::vector<uint8_t> filtered;
+    for (int y = 0; y < height; ++y) {
+      filtered.push_back(0);
+      filtered.insert(filtered.end(), px.begin() + ptrdiff_t(y) * width, px.begin() + ptrdiff_t(y + 1) * width);
+    }
+    const auto expected = plainstream(filtered, size_t(width) + 1);
+    for (int threads : {1, 5}) {
+      std::vector<uint8_t> got;
+      ParallelDeflate d(size_t(width), height, zx::cli::kPngLevel, threads,
+                        [&](const uint8_t* b, size_t n) { got.insert(got.end(), b, b + n); });
+      for (int y = 0; y < height; ++y) d.row(px.data() + size_t(y) * size_t(width));
+      d.finish();
+      EXPECT_TRUE(got == expected) << threads << " threads";
+      std::vector<uint8_t> back(filtered.size() + 1);
+      uLongf size = uLongf(back.size());
+      ASSERT_EQ(uncompress(back.data(), &size, got.data(), uLong(got.size())), Z_OK);
+      back.resize(size);
+      EXPECT_TRUE(back == filtered) << threads << " threads";
+    }
   }
 }
 
