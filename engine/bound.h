@@ -11,11 +11,13 @@
 namespace zx::render {
 
 // Runs the phase picture's step with its escape test and both capture
-// tests for steps steps in as many lanes as path's lanes use; returns the
-// lane steps taken (and something the compiler cannot drop).
+// tests for steps steps in the path's own registers, in as many groups of
+// them as run fastest (eight, here: more orbits in flight hide more of
+// each step's wait on the one before); returns the lane steps taken (and
+// something the compiler cannot drop).
 uint64_t boundphase(Path path, int64_t steps, uint64_t* sink);
 // The same for the atlas's step: the map, its tangent, the turns and the
-// escape test.
+// escape test, in its fastest number of groups.
 uint64_t boundatlas(Path path, int64_t steps, uint64_t* sink);
 
 // The paths' own versions (path unavailable: not called).

@@ -50,8 +50,8 @@ void columnsavx2(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Avx2, 4>(pic, c0, c1, out);
 }
 
-uint64_t boundphaseavx2(int64_t steps, uint64_t* sink) { return phasebound<Avx2, 4>(steps, sink); }
-uint64_t boundatlasavx2(int64_t steps, uint64_t* sink) { return atlasbound<Avx2, 2>(steps, sink); }
+uint64_t boundphaseavx2(int64_t steps, uint64_t* sink) { return phasebound<Avx2, 8>(steps, sink); }
+uint64_t boundatlasavx2(int64_t steps, uint64_t* sink) { return atlasbound<Avx2, 3>(steps, sink); }
 
 }  // namespace zx::render
 

@@ -44,11 +44,14 @@ struct Avx512 {
 }  // namespace
 
 void columnsavx512(const Picture& pic, int c0, int c1, uint8_t* out) {
-  lanesfor<Avx512, 4>(pic, c0, c1, out);
+  // Six groups, 48 orbits in flight: on a family 26 AMD core four left the
+  // adders waiting on each step's chain (a fifth to a quarter slower), and
+  // eight were no faster in all and less steady in the circle colouring.
+  lanesfor<Avx512, 6>(pic, c0, c1, out);
 }
 
-uint64_t boundphaseavx512(int64_t steps, uint64_t* sink) { return phasebound<Avx512, 4>(steps, sink); }
-uint64_t boundatlasavx512(int64_t steps, uint64_t* sink) { return atlasbound<Avx512, 2>(steps, sink); }
+uint64_t boundphaseavx512(int64_t steps, uint64_t* sink) { return phasebound<Avx512, 8>(steps, sink); }
+uint64_t boundatlasavx512(int64_t steps, uint64_t* sink) { return atlasbound<Avx512, 4>(steps, sink); }
 
 }  // namespace zx::render
 

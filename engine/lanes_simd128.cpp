@@ -50,7 +50,7 @@ void columnssimd128(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Simd128, 4>(pic, c0, c1, out);
 }
 
-uint64_t boundphasesimd128(int64_t steps, uint64_t* sink) { return phasebound<Simd128, 4>(steps, sink); }
+uint64_t boundphasesimd128(int64_t steps, uint64_t* sink) { return phasebound<Simd128, 8>(steps, sink); }
 uint64_t boundatlassimd128(int64_t steps, uint64_t* sink) { return atlasbound<Simd128, 4>(steps, sink); }
 
 }  // namespace zx::render

@@ -43,7 +43,7 @@ void columnssse2(const Picture& pic, int c0, int c1, uint8_t* out) {
   lanesfor<Sse2, 4>(pic, c0, c1, out);
 }
 
-uint64_t boundphasesse2(int64_t steps, uint64_t* sink) { return phasebound<Sse2, 4>(steps, sink); }
+uint64_t boundphasesse2(int64_t steps, uint64_t* sink) { return phasebound<Sse2, 8>(steps, sink); }
 uint64_t boundatlassse2(int64_t steps, uint64_t* sink) { return atlasbound<Sse2, 4>(steps, sink); }
 
 }  // namespace zx::render
