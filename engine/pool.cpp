@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "engine/pool.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <exception>
 #include <system_error>
@@ -23,12 +25,24 @@ constexpr auto kLookout = std::chrono::microseconds(200);
 }  // namespace
 
 Pool::Pool(int threads) {
+#ifndef __EMSCRIPTEN__
+  // The workers take none of the process's signals: a stop asked for by a
+  // signal is the calling program's to see, on its own threads, and a
+  // worker busy on a core would otherwise be the likeliest to receive it.
+  // They start with every signal blocked, the caller's mask put back after.
+  sigset_t all, before;
+  sigfillset(&all);
+  const bool masked = pthread_sigmask(SIG_BLOCK, &all, &before) == 0;
+#endif
   try {
     for (int t = 1; t < threads; ++t) workers_.emplace_back([this] { serve(); });
   } catch (const std::system_error&) {
     // Fewer threads still finish every picture: the calling thread computes
     // whatever no worker takes.
   }
+#ifndef __EMSCRIPTEN__
+  if (masked) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
 }
 
 Pool::~Pool() {

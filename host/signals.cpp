@@ -3,16 +3,20 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <csignal>
 
 namespace host {
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// Lock-free, so safe in a handler, and atomic because the handler may run
+// on any thread that has the signals unblocked, not only the program's.
+std::atomic<int> g_stop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 bool g_installed = false;
 
-extern "C" void onStopSignal(int) { g_stop = 1; }
+extern "C" void onStopSignal(int) { g_stop.store(1); }
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -49,9 +53,7 @@ void releaseStopSignals() {
 }
 
 bool takeStopRequest() {
-  if (g_stop == 0) return false;
-  g_stop = 0;
-  return true;
+  return g_stop.exchange(0) != 0;
 }
 
 }  // namespace host

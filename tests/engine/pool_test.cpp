@@ -3,6 +3,9 @@
 // close before their workers start, and every piece of work done once.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -58,6 +61,37 @@ TEST(Pool, ClosesWhetherItsWorkersHaveStartedOrNot) {
       EXPECT_EQ(job.sum(), 3);
     }
   }
+}
+
+// A stop signal is the program's to see: no worker takes one, whatever the
+// mask of the thread that made the pool.
+TEST(Pool, WorkersTakeNoSignals) {
+  class Masks final : public zx::render::Job {
+   public:
+    void work() override {
+      sigset_t now;
+      pthread_sigmask(SIG_BLOCK, nullptr, &now);
+      if (!sigismember(&now, SIGINT) || !sigismember(&now, SIGTERM)) open_.fetch_add(1);
+      seen_.fetch_add(1);
+    }
+    void lead() override {
+      // Long enough for the workers to come in.
+      for (int k = 0; k < 2000 && seen_.load() < 3; ++k) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    void end() override {}
+    std::atomic<int> open_{0}, seen_{0};
+  };
+  sigset_t none, before;
+  sigemptyset(&none);
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &none, &before), 0);
+  {
+    zx::render::Pool pool(4);
+    Masks job;
+    pool.run(job);
+    EXPECT_GT(job.seen_.load(), 0);
+    EXPECT_EQ(job.open_.load(), 0);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
