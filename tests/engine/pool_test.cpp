@@ -66,6 +66,9 @@ TEST(Pool, ClosesWhetherItsWorkersHaveStartedOrNot) {
 // A stop signal is the program's to see: no worker takes one, whatever the
 // mask of the thread that made the pool.
 TEST(Pool, WorkersTakeNoSignals) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page's threads have no process signals to take";
+#endif
   class Masks final : public zx::render::Job {
    public:
     void work() override {
