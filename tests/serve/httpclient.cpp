@@ -130,7 +130,9 @@ ServerProcess::~ServerProcess() {
 int ServerProcess::stop(int sig) {
   if (pid_ <= 0) return -1;
   kill(pid_, sig);
-  for (int i = 0; i < 200; ++i) {
+  // A server ends in well under a second; a sanitizer's build on a machine
+  // full of other tests' processes has been seen to take longer than ten.
+  for (int i = 0; i < 600; ++i) {
     int st = 0;
     if (waitpid(pid_, &st, WNOHANG) == pid_) {
       pid_ = -1;
