@@ -185,6 +185,7 @@ struct TileServer::Impl {
   httplib::Server http;
   int port = -1;
   std::atomic<bool> stopping{false};
+  std::atomic<bool> entered{false}, ended{false};  // run() has begun, has ended
   TileCache cache;
   std::mutex engine;  // one tile at a time, on every core
   std::mutex counting;
@@ -423,17 +424,30 @@ std::string TileServer::bind() {
 int TileServer::port() const { return impl_->port; }
 
 bool TileServer::run() {
+  // A stop that came first ends the run before it begins; one that comes
+  // from here on waits in stop() until the library listens.
+  impl_->entered = true;
+  if (impl_->stopping) {
+    impl_->ended = true;
+    return true;
+  }
   // The library listens with room for a handful of connections; a burst of
   // them would wait for the client's retry, a second or more.
   if (impl_->listening >= 0) ::listen(impl_->listening, kListenBacklog);
   impl_->deadline.start(impl_->port);
   const bool ok = impl_->http.listen_after_bind() || impl_->stopping;
   impl_->deadline.stop();
+  impl_->ended = true;
   return ok;
 }
 
 void TileServer::stop() {
   impl_->stopping = true;
+  if (!impl_->entered) return;
+  // The library forgets a stop that comes before its loop has begun (a
+  // stop signal just after the start, as a script may send one): wait for
+  // the loop, or for the run to have ended without one.
+  while (!impl_->ended && !impl_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->http.stop();
 }
 

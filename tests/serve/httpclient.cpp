@@ -130,8 +130,8 @@ ServerProcess::~ServerProcess() {
 int ServerProcess::stop(int sig) {
   if (pid_ <= 0) return -1;
   kill(pid_, sig);
-  // A server ends in well under a second; a sanitizer's build on a machine
-  // full of other tests' processes has been seen to take longer than ten.
+  // A server ends in well under a second; half a minute leaves room for a
+  // sanitizer's build on a machine full of other tests' processes.
   for (int i = 0; i < 600; ++i) {
     int st = 0;
     if (waitpid(pid_, &st, WNOHANG) == pid_) {

@@ -290,6 +290,18 @@ TEST(ServeTest, OptionsAndAddresses) {
   EXPECT_EQ(help.out.rfind("usage: zorpinex serve [options]\n", 0), 0u);
 }
 
+// A stop signal sent as soon as the address is printed, before the server
+// may have begun to listen, ends it all the same: once such a stop was lost
+// and the server ran on for ever (every time in the thread sanitizer's
+// build, now and then on a loaded machine).
+TEST(ServeTest, AStopSignalRightAfterTheStartEndsTheServer) {
+  for (int i = 0; i < 10; ++i) {
+    ServerProcess s({});
+    ASSERT_GT(s.port(), 0) << s.err();
+    ASSERT_EQ(s.stop(), 0) << "start " << i;
+  }
+}
+
 TEST(ServeTest, ExploreOpensTheExplorerOrSaysWhere) {
   const std::string bin = makeScratchDir();
   // No xdg-open on the way: the address is printed.
@@ -302,12 +314,6 @@ TEST(ServeTest, ExploreOpensTheExplorerOrSaysWhere) {
               std::string::npos)
         << s.err();
   }
-#if defined(__SANITIZE_THREAD__)
-  // Under the thread sanitizer, on a machine full of other tests, a server
-  // that has started xdg-open has twice not ended within 30 s of SIGTERM;
-  // not yet understood, and not seen in the other builds.
-  GTEST_SKIP() << "the thread sanitizer's build of a server that started xdg-open has hung at SIGTERM";
-#endif
   const std::string opened = bin + "/opened";
   std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" > " + opened + "\n";
   chmod((bin + "/xdg-open").c_str(), 0755);
