@@ -66,9 +66,7 @@ AtlasParameters gather(AtlasOptions& o) {
   }
   for (const auto& [name, value] : o.set) setatlasvalue(p, name, value);  // checked when parsed
   if (std::string err = checkatlas(p); !err.empty()) badinput(err);
-  if (p.overlay && p.show == AtlasShow::period && p.maxperiod > kOverlayMaxPeriod)
-    badinput("--overlay with --show period takes --max-period up to " + std::to_string(kOverlayMaxPeriod) +
-             " (the overlay's colours are the top three)");
+  if (std::string err = overlayclash(p, "--"); !err.empty()) badinput(err);
   return p;
 }
 

@@ -115,6 +115,12 @@ uint8_t atlasindex(AtlasShow show, const atlas::Cell& c) {
   return 0;
 }
 
+std::string overlayclash(const AtlasParameters& p, const std::string& dashes) {
+  if (!(p.overlay && p.show == AtlasShow::period && p.maxperiod > kOverlayMaxPeriod)) return "";
+  return dashes + "overlay with " + dashes + "show period takes " + dashes + "max-period up to " +
+         std::to_string(kOverlayMaxPeriod) + " (the overlay's colours are the top three)";
+}
+
 Colours atlaspalette(AtlasShow show, int maxperiod, bool overlay) {
   Colours c{};
   switch (show) {

@@ -18,6 +18,11 @@ constexpr uint8_t kCurveIndex = 253, kDiagonalIndex = 254, kTipIndex = 255;
 // With the overlay the periods keep below its entries.
 constexpr int kOverlayMaxPeriod = kCurveIndex - 1;
 
+// Empty when the atlas's periods leave the overlay's colours free, or why
+// not, the names written with dashes as given ("--" on the command line,
+// "" in an address).
+std::string overlayclash(const AtlasParameters& p, const std::string& dashes);
+
 // The scales run through these values; beyond them the end colours.
 constexpr double kLyapunovClip = 0.5;   // per step, either side of 0
 constexpr double kMultiplierSpan = 0.25;  // |lambda| either side of 1

@@ -44,9 +44,7 @@ std::string readaddress(std::string_view query, std::string& result) {
   if (!bad.empty()) return zx::cli::tidied(bad);
   const zx::Parameters& phase = view.phase;
   const zx::cli::AtlasParameters& atlas = view.atlas;
-  if (atlas.overlay && atlas.show == zx::cli::AtlasShow::period && atlas.maxperiod > zx::cli::kOverlayMaxPeriod)
-    return "overlay with show period takes max-period up to " + std::to_string(zx::cli::kOverlayMaxPeriod) +
-           " (the overlay's colours are the top three)";
+  if (std::string err = zx::cli::overlayclash(atlas, ""); !err.empty()) return err;
   if (std::string err = reader.finish(); !err.empty()) return err;
   std::vector<std::string> notes;
   const zx::Parameters fixed = zx::corrected(phase, &notes);

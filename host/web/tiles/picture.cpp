@@ -71,7 +71,7 @@ bool atlasof(const char* query, int width, int height, zx::cli::AtlasParameters&
   if (!zx::eachqueryitem(query, take).empty()) return false;
   p.width = width;
   p.height = height;
-  if (p.overlay && p.show == zx::cli::AtlasShow::period && p.maxperiod > zx::cli::kOverlayMaxPeriod) return false;
+  if (!zx::cli::overlayclash(p, "").empty()) return false;
   return zx::cli::checkatlas(p).empty();
 }
 
