@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchargs.h"
 #include "bench/benchkit.h"
 #include "engine/atlaskernel.h"
 #include "engine/bound.h"
@@ -156,12 +157,18 @@ bool pin(int cpu) {
 int main(int argc, char** argv) {
   int reps = 5, all = int(std::max(1u, std::thread::hardware_concurrency()));
   int bigw = 0, bigh = 0, cpu = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--cpu")) cpu = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &bigw, &bigh);
-  }
+  zxbench::Args args("bench_atlas", "Times the atlas against its plain loop and its bound.");
+  args.whole("--reps", reps, 1, 1000, "repetitions of each figure, their median printed (5)");
+  args.whole("--threads", all, 1, 4096, "threads for \"all\" (every processor)");
+  args.whole("--cpu", cpu, 0, CPU_SETSIZE - 1, "the processor of the one-thread figures (the one it starts on)");
+  args.add("--size", "WxH", 1, "also the whole unit square at this size, on all threads", [&](char** v) {
+    char tail = 0;
+    if (std::sscanf(v[0], "%dx%d%c", &bigw, &bigh, &tail) != 2 || bigw < 1 || bigh < 1 || bigw > 65535 ||
+        bigh > 65535)
+      return "'" + std::string(v[0]) + "' is not a size from 1x1 to 65535x65535";
+    return std::string();
+  });
+  args.parse(argc, argv);
   // One thread's figures come from one processor; all threads may use the
   // processors the benchmark was given.
   cpu_set_t given;

@@ -34,6 +34,7 @@
 #include "cli/parameters.h"
 #include "cli/pngfile.h"
 #include "zorpinex/engine.h"
+#include "bench/benchargs.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
@@ -112,13 +113,16 @@ int main(int argc, char** argv) {
   p.height = 6144;
   size_t bandbytes = zx::render::kBandBytes;
   std::string out = "/tmp/bench_cli.png";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--size")) zx::cli::setparameter(p, "size", argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--band-mib")) bandbytes = size_t(std::atof(argv[i + 1]) * 1048576);
-    else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
-  }
+  double bandmib = double(bandbytes) / 1048576;
+  zxbench::Args args("bench_cli", "Times the render command's PNG against the renderer alone and the plain loop.");
+  args.whole("--reps", reps, 1, 1000, "repetitions, the median ratios printed (3)");
+  args.whole("--threads", all, 1, 4096, "threads (every processor)");
+  args.add("--size", "WxH", 1, "the picture's size (8192x6144)",
+           [&](char** v) { return zx::cli::setparameter(p, "size", v[0]); });
+  args.number("--band-mib", "N", bandmib, 0.001, "the bands' size in MiB, as the command's");
+  args.text("--out", "FILE", out, "the PNG written and removed again (/tmp/bench_cli.png)");
+  args.parse(argc, argv);
+  bandbytes = size_t(bandmib * 1048576);
   const zx::render::PictureDescription desc = zx::descriptionof(p);
   const zx::render::PictureDescription& q = desc;  // the same picture for the plain loop
   const size_t pixels = size_t(desc.width) * size_t(desc.height);

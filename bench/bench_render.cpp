@@ -40,6 +40,7 @@
 #include "engine/bound.h"
 #include "engine/columns.h"
 #include "engine/keptpool.h"
+#include "bench/benchargs.h"
 #include "bench/benchkit.h"
 #include "tests/support/plainloop.h"
 
@@ -150,11 +151,16 @@ int main(int argc, char** argv) {
   int reps = 5;
   std::string cases = "abc";
   int all = int(std::max(1u, std::thread::hardware_concurrency()));
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--cases")) cases = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--threads")) all = std::max(1, std::atoi(argv[i + 1]));
-  }
+  zxbench::Args args("bench_render", "Times every path of the renderer against the plain loop and its bound.");
+  args.whole("--reps", reps, 1, 1000, "repetitions of each figure, their median printed (5)");
+  args.add("--cases", "LETTERS", 1, "the cases to time, of a, b and c (abc)", [&](char** v) {
+    cases = v[0];
+    if (cases.empty() || cases.find_first_not_of("abc") != std::string::npos)
+      return "'" + cases + "' is not some of the letters a, b and c";
+    return std::string();
+  });
+  args.whole("--threads", all, 1, 4096, "threads for \"all\" (every processor)");
+  args.parse(argc, argv);
   const Path fast = zx::render::fastestpath();
   std::vector<Path> paths = {Path::scalar, Path::sse2};
   if (zx::render::pathavailable(Path::avx2)) paths.push_back(Path::avx2);

@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchargs.h"
 #include "bench/benchkit.h"
 #include "zorpinex/engine.h"
 #include "tests/support/runbinary.h"
@@ -114,11 +115,18 @@ int main(int argc, char** argv) {
   int runs = 7, load = 8;
   int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   bool passthreads = false;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--load")) load = std::max(0, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--threads")) threads = std::max(1, std::atoi(argv[i + 1])), passthreads = true;
-  }
+  zxbench::Args args("bench_run", "Times whole runs of the program against the renderer's own time, quiet and loaded.");
+  args.whole("--runs", runs, 1, 1000, "runs each way (7)");
+  args.whole("--load", load, 0, 1024, "busy processes for the loaded runs (8)");
+  args.add("--threads", "N", 1, "threads the program is given (its default)", [&](char** v) {
+    long n = 0;
+    if (!zxbench::Args::wholeof(v[0], n) || n < 1 || n > 4096)
+      return "'" + std::string(v[0]) + "' is not a whole number from 1 to 4096";
+    threads = int(n);
+    passthreads = true;
+    return std::string();
+  });
+  args.parse(argc, argv);
   try {
     const std::string dir = zxtest::makeScratchDir();
     const std::string full = zxtest::readFile(std::string(ZX_SOURCE_DIR) + "/examples/case-c.keys");

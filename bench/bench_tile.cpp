@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/benchargs.h"
 #include "bench/benchkit.h"
 #include "cli/colours.h"
 #include "display/cycling.h"
@@ -46,18 +47,16 @@ int main(int argc, char** argv) {
   int side = 512, reps = 3;
   std::string query = "iterations=2048&coloring=circle";
   double rect[4] = {zx::defaults::kXcorner, zx::defaults::kXside, zx::defaults::kYcorner, zx::defaults::kYside};
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--side" && i + 1 < argc) side = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--reps" && i + 1 < argc) reps = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--query" && i + 1 < argc) query = argv[++i];
-    else if (a == "--rect" && i + 4 < argc)
-      for (double& v : rect) v = std::atof(argv[++i]);
-    else {
-      std::fprintf(stderr, "bench_tile: unknown argument %s\n", argv[i]);
-      return 2;
-    }
-  }
+  zxbench::Args args("bench_tile", "Times one phase tile on one thread, as the page's tile workers compute it.");
+  args.whole("--side", side, 1, 16384, "the tile's side in pixels (512)");
+  args.whole("--reps", reps, 1, 1000, "runs, the best printed (3)");
+  args.text("--query", "NAME=VALUE&...", query, "the tile's parameters, as the page's address gives them");
+  args.add("--rect", "XC XS YC YS", 4, "the tile's rectangle (the form's)", [&](char** v) {
+    for (int k = 0; k < 4; ++k)
+      if (!zxbench::Args::numberof(v[k], rect[k])) return "'" + std::string(v[k]) + "' is not a number";
+    return std::string();
+  });
+  args.parse(argc, argv);
   Path path = Path::sse2;
   if (const char* name = std::getenv("ZORPINEX_RENDER_PATH"); name && *name && !pathnamed(name, path)) {
     std::fprintf(stderr, "bench_tile: ZORPINEX_RENDER_PATH: '%s' is not a path\n", name);
