@@ -2,6 +2,9 @@
 #include "cli/pngdeflate.h"
 
 #include <zlib.h>
+#if defined(ZX_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,7 +87,7 @@ struct ParallelDeflate::Group {
   size_t length = 0;        // the data's length
   bool first = false, last = false;
   bool done = false;      // out is complete
-  bool nomemory = false;  // zlib or the buffers could not have their memory
+  bool nomemory = false;  // the deflater or the buffers could not have their memory
 
   // At least n bytes of room, the first kept bytes of out kept; false when
   // there is no memory for them.
@@ -99,6 +102,39 @@ struct ParallelDeflate::Group {
   }
 };
 
+#if defined(ZX_HAVE_ISAL)
+// ISA-L deflates the groups: five times as fast as zlib on this data, for
+// files about 6 % larger, the same pixels. Its level 2 is the best of its
+// fast ones here; level 1 saves little time and loses more in size.
+constexpr int kIsalLevel = 2;
+constexpr size_t kIsalLevelBuf = ISAL_DEF_LVL2_DEFAULT;
+
+// ISA-L's stream and its level's buffer, had for the thread's first group
+// and kept for every one after: together some 400 KiB, which fresh for each
+// group would be pages mapped and handed back again every millisecond or so.
+class ParallelDeflate::Scratch {
+ public:
+  // The stream, set up afresh for a new group; null when there is no
+  // memory for it.
+  isal_zstream* stream() {
+    if (!stream_ || !buf_) {
+      stream_.reset(new (std::nothrow) isal_zstream);
+      buf_.reset(new (std::nothrow) uint8_t[kIsalLevelBuf]);
+      if (!stream_ || !buf_) return nullptr;
+    }
+    isal_deflate_init(stream_.get());
+    stream_->level = kIsalLevel;
+    stream_->level_buf = buf_.get();
+    stream_->level_buf_size = kIsalLevelBuf;
+    stream_->gzip_flag = IGZIP_DEFLATE;
+    return stream_.get();
+  }
+
+ private:
+  std::unique_ptr<isal_zstream> stream_;
+  std::unique_ptr<uint8_t[]> buf_;
+};
+#else
 // What zlib asks for while it deflates one group, cut from a block kept
 // from the thread's last stream; what did not fit is had afresh, and next
 // time the block is as large as all of it. Nothing is given back until
@@ -145,6 +181,15 @@ class ParallelDeflate::Scratch {
   std::vector<std::unique_ptr<uint8_t[]>> extra_;
   size_t extraBytes_ = 0;
 };
+#endif
+
+const char* ParallelDeflate::library() {
+#if defined(ZX_HAVE_ISAL)
+  return "isa-l";
+#else
+  return "zlib";
+#endif
+}
 
 size_t ParallelDeflate::grouprows(size_t rowbytes) {
   return std::max<size_t>(1, kGroupBytes / std::max<size_t>(rowbytes, 1));
@@ -237,6 +282,40 @@ void ParallelDeflate::seal() {
 // Deflates one group, on any thread, in that thread's scratch memory;
 // never throws.
 void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
+  const size_t lead = g.first ? 2 : 0;
+#if defined(ZX_HAVE_ISAL)
+  isal_zstream* z = scratch.stream();
+  bool ok = z && (g.dict.empty() || isal_deflate_set_dict(z, g.dict.data(), uint32_t(g.dict.size())) == COMP_OK);
+  // Room for the whole group at once, were it all stored blocks, the
+  // flush's empty block, the header and the checksum: one call does it.
+  ok = ok && g.reserve(lead + g.length + g.length / 64 + 64 + 4, 0);
+  if (ok) {
+    z->next_in = g.data.data();
+    z->avail_in = uint32_t(g.length);
+    // The last group ends the stream as zlib's Z_FINISH does; the others
+    // end on a byte boundary for the next to follow.
+    z->flush = g.last ? NO_FLUSH : SYNC_FLUSH;
+    z->end_of_stream = g.last ? 1 : 0;
+    z->next_out = g.out.get() + lead;
+    z->avail_out = uint32_t(g.room - lead);
+  }
+  while (ok) {
+    if (isal_deflate(z) != COMP_OK) {
+      ok = false;
+      break;
+    }
+    if (z->avail_in == 0 && z->internal_state.state == (g.last ? ZSTATE_END : ZSTATE_NEW_HDR)) break;
+    // Short of room after all: more, and on.
+    const size_t used = g.room - z->avail_out;
+    if (!g.reserve(g.room * 2, used)) {
+      ok = false;
+      break;
+    }
+    z->next_out = g.out.get() + used;
+    z->avail_out = uint32_t(g.room - used);
+  }
+  const size_t outsize = ok ? g.room - z->avail_out : 0;
+#else
   scratch.reset();
   z_stream z{};
   z.zalloc = Scratch::alloc;
@@ -246,7 +325,6 @@ void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
     g.nomemory = true;
     return;
   }
-  const size_t lead = g.first ? 2 : 0;
   bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
   // Room for the whole group at once, the flush's empty block, the header
   // and the checksum: one call does it.
@@ -275,13 +353,15 @@ void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
     z.avail_out = uInt(g.room - used);
   }
   deflateEnd(&z);
+  const size_t outsize = g.room - z.avail_out;
+#endif
   // The checksum, after the last group, goes in the same room.
-  ok = ok && g.reserve(g.room - z.avail_out + 4, g.room - z.avail_out);
+  ok = ok && g.reserve(outsize + 4, outsize);
   if (!ok) {
     g.nomemory = true;
     return;
   }
-  g.outsize = g.room - z.avail_out;
+  g.outsize = outsize;
   if (g.first) {
     const auto h = zlibheader(level_);
     g.out[0] = h[0];

@@ -4,9 +4,13 @@
 // across the groups' seams, and a failed or short write is one line.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#if defined(ZX_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,37 +80,68 @@ TEST(PngWriterTest, EveryThreadCountWritesTheSameFileAndLibpngReadsItBack) {
   }
 }
 
-// The stream as plain zlib makes it, every group with a stream of its own
-// in memory of its own: rows cut as ParallelDeflate cuts them, each group
-// with the 32 KiB before it as dictionary and a sync flush, the last
-// finished, and one checksum over all.
+// One group deflated as the build's library does it, in memory of its own
+// (zeroed, where the deflater's is left from earlier groups): the 32 KiB
+// before it as dictionary and a sync flush, the last one ending the stream.
+std::vector<uint8_t> plaingroup(const std::vector<uint8_t>& data, size_t at, size_t n) {
+  const bool last = at + n >= data.size();
+  const size_t dict = std::min<size_t>(at, 32768);
+  std::vector<uint8_t> buf(2 * n + 1024);
+#if defined(ZX_HAVE_ISAL)
+  auto s = std::make_unique<isal_zstream>();
+  std::vector<uint8_t> level(ISAL_DEF_LVL2_DEFAULT);
+  isal_deflate_init(s.get());
+  s->level = 2;
+  s->level_buf = level.data();
+  s->level_buf_size = uint32_t(level.size());
+  s->gzip_flag = IGZIP_DEFLATE;
+  std::vector<uint8_t> before(data.begin() + ptrdiff_t(at - dict), data.begin() + ptrdiff_t(at));
+  if (dict) {
+    EXPECT_EQ(isal_deflate_set_dict(s.get(), before.data(), uint32_t(dict)), COMP_OK);
+  }
+  s->next_in = const_cast<uint8_t*>(data.data() + at);
+  s->avail_in = uint32_t(n);
+  s->flush = last ? NO_FLUSH : SYNC_FLUSH;
+  s->end_of_stream = last;
+  s->next_out = buf.data();
+  s->avail_out = uint32_t(buf.size());
+  EXPECT_EQ(isal_deflate(s.get()), COMP_OK);
+  EXPECT_EQ(s->avail_in, 0u);
+  EXPECT_EQ(s->internal_state.state, last ? ZSTATE_END : ZSTATE_NEW_HDR);
+  buf.resize(size_t(s->next_out - buf.data()));
+#else
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, zx::cli::kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  if (dict) deflateSetDictionary(&z, data.data() + at - dict, uInt(dict));
+  z.next_in = const_cast<uint8_t*>(data.data() + at);
+  z.avail_in = uInt(n);
+  z.next_out = buf.data();
+  z.avail_out = uInt(buf.size());
+  EXPECT_EQ(::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+  buf.resize(size_t(z.next_out - buf.data()));
+  deflateEnd(&z);
+#endif
+  return buf;
+}
+
+// The stream made plainly, every group with a stream of its own: rows cut
+// as ParallelDeflate cuts them, and one checksum over all.
 std::vector<uint8_t> plainstream(const std::vector<uint8_t>& data, size_t rowbytes) {
   const size_t group = ParallelDeflate::grouprows(rowbytes) * rowbytes;
   std::vector<uint8_t> out = {0x78, 0x5e};  // level 3's header
   for (size_t at = 0; at < data.size() || at == 0; at += group) {
     const size_t n = std::min(group, data.size() - at);
-    const bool last = at + n >= data.size();
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, zx::cli::kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    const size_t dict = std::min<size_t>(at, 32768);
-    if (dict) deflateSetDictionary(&z, data.data() + at - dict, uInt(dict));
-    std::vector<uint8_t> buf(deflateBound(&z, uLong(n)) + 64);
-    z.next_in = const_cast<uint8_t*>(data.data() + at);
-    z.avail_in = uInt(n);
-    z.next_out = buf.data();
-    z.avail_out = uInt(buf.size());
-    EXPECT_EQ(::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
-    out.insert(out.end(), buf.data(), z.next_out);
-    deflateEnd(&z);
-    if (last) break;
+    const auto deflated = plaingroup(data, at, n);
+    out.insert(out.end(), deflated.begin(), deflated.end());
+    if (at + n >= data.size()) break;
   }
   const unsigned long a = adler32(1, data.data(), uInt(data.size()));
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(a >> shift));
   return out;
 }
 
-TEST(PngWriterTest, TheStreamIsPlainZlibsOfTheSameGroupsAndInflatesToTheRows) {
-  // Many groups, so that every thread's zlib memory and the groups'
+TEST(PngWriterTest, TheStreamIsPlainStreamsOfTheSameGroupsAndInflatesToTheRows) {
+  // Many groups, so that every thread's deflater memory and the groups'
   // buffers serve again, with what they last held still in them; wide
   // noisy rows (more room than deflateBound's guess never needed) beside
   // runs.
