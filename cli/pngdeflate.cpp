@@ -279,52 +279,57 @@ void ParallelDeflate::seal() {
   writeready(false);
 }
 
-// Deflates one group, on any thread, in that thread's scratch memory;
-// never throws.
-void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
-  const size_t lead = g.first ? 2 : 0;
 #if defined(ZX_HAVE_ISAL)
+// ISA-L deflates a group that has a dictionary. Its fast code for a stream
+// with no history before it hashes the third byte from the stream's own
+// address, not the data, so that where its memory happens to lie could
+// change a picture's bytes from one run to the next; the stream's first
+// group, the only one without a dictionary, goes to zlib instead. The room
+// it is given is a sum of the group's length, never the buffer's size,
+// which depends on the groups the buffer served before.
+bool ParallelDeflate::deflateisal(Group& g, Scratch& scratch, size_t& outsize) const {
   isal_zstream* z = scratch.stream();
-  bool ok = z && (g.dict.empty() || isal_deflate_set_dict(z, g.dict.data(), uint32_t(g.dict.size())) == COMP_OK);
+  if (!z || isal_deflate_set_dict(z, g.dict.data(), uint32_t(g.dict.size())) != COMP_OK) return false;
   // Room for the whole group at once, were it all stored blocks, the
-  // flush's empty block, the header and the checksum: one call does it.
-  ok = ok && g.reserve(lead + g.length + g.length / 64 + 64 + 4, 0);
-  if (ok) {
-    z->next_in = g.data.data();
-    z->avail_in = uint32_t(g.length);
-    // The last group ends the stream as zlib's Z_FINISH does; the others
-    // end on a byte boundary for the next to follow.
-    z->flush = g.last ? NO_FLUSH : SYNC_FLUSH;
-    z->end_of_stream = g.last ? 1 : 0;
-    z->next_out = g.out.get() + lead;
-    z->avail_out = uint32_t(g.room - lead);
-  }
-  while (ok) {
-    if (isal_deflate(z) != COMP_OK) {
-      ok = false;
-      break;
-    }
+  // flush's empty block and the checksum: one call does it.
+  size_t want = g.length + g.length / 64 + 64 + 4;
+  if (!g.reserve(want, 0)) return false;
+  z->next_in = g.data.data();
+  z->avail_in = uint32_t(g.length);
+  // The last group ends the stream as zlib's Z_FINISH does; the others
+  // end on a byte boundary for the next to follow.
+  z->flush = g.last ? NO_FLUSH : SYNC_FLUSH;
+  z->end_of_stream = g.last ? 1 : 0;
+  z->next_out = g.out.get();
+  z->avail_out = uint32_t(want);
+  for (;;) {
+    if (isal_deflate(z) != COMP_OK) return false;
     if (z->avail_in == 0 && z->internal_state.state == (g.last ? ZSTATE_END : ZSTATE_NEW_HDR)) break;
     // Short of room after all: more, and on.
-    const size_t used = g.room - z->avail_out;
-    if (!g.reserve(g.room * 2, used)) {
-      ok = false;
-      break;
-    }
+    const size_t used = want - z->avail_out;
+    want *= 2;
+    if (!g.reserve(want, used)) return false;
     z->next_out = g.out.get() + used;
-    z->avail_out = uint32_t(g.room - used);
+    z->avail_out = uint32_t(want - used);
   }
-  const size_t outsize = ok ? g.room - z->avail_out : 0;
-#else
-  scratch.reset();
+  outsize = want - z->avail_out;
+  return true;
+}
+#endif
+
+// zlib deflates one group after `lead` bytes of room, in scratch's memory
+// where there is one (zlib's own otherwise).
+bool ParallelDeflate::deflatezlib(Group& g, Scratch* scratch, size_t lead, size_t& outsize) const {
   z_stream z{};
+#if !defined(ZX_HAVE_ISAL)
+  scratch->reset();
   z.zalloc = Scratch::alloc;
   z.zfree = Scratch::release;
-  z.opaque = &scratch;
-  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    g.nomemory = true;
-    return;
-  }
+  z.opaque = scratch;
+#else
+  (void)scratch;
+#endif
+  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
   // Room for the whole group at once, the flush's empty block, the header
   // and the checksum: one call does it.
@@ -353,7 +358,19 @@ void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
     z.avail_out = uInt(g.room - used);
   }
   deflateEnd(&z);
-  const size_t outsize = g.room - z.avail_out;
+  outsize = g.room - z.avail_out;
+  return ok;
+}
+
+// Deflates one group, on any thread, in that thread's scratch memory;
+// never throws.
+void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
+  const size_t lead = g.first ? 2 : 0;
+  size_t outsize = 0;
+#if defined(ZX_HAVE_ISAL)
+  bool ok = g.dict.empty() ? deflatezlib(g, nullptr, lead, outsize) : deflateisal(g, scratch, outsize);
+#else
+  bool ok = deflatezlib(g, &scratch, lead, outsize);
 #endif
   // The checksum, after the last group, goes in the same room.
   ok = ok && g.reserve(outsize + 4, outsize);

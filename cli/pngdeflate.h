@@ -44,10 +44,10 @@ class ParallelDeflate {
   // to be deflated one after another once the computing is over.
   static constexpr size_t kInHandBytes = size_t(8) << 20;
 
-  // rows rows of width bytes each, at zlib's level (ISA-L, where it deflates,
-  // has a fast level of its own; the header names this one); threads counts the
-  // calling one, which deflates too when the others are behind (1: all of
-  // it, no thread is started).
+  // rows rows of width bytes each, at zlib's level (ISA-L, where it deflates
+  // the groups after the first, has a fast level of its own; the header
+  // names this one); threads counts the calling one, which deflates too
+  // when the others are behind (1: all of it, no thread is started).
   ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink);
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
@@ -62,7 +62,8 @@ class ParallelDeflate {
   // Rows in each group for rows of this many bytes, filter byte included.
   static size_t grouprows(size_t rowbytes);
   // What deflates the groups in this build: "isa-l" where the build has
-  // it (much the faster), "zlib" otherwise. Either stream is zlib's format.
+  // it (much the faster; the first group, which has no dictionary, is
+  // zlib's all the same), "zlib" otherwise. Either stream is zlib's format.
   static const char* library();
 
  private:
@@ -70,6 +71,10 @@ class ParallelDeflate {
   class Scratch;
   void seal();
   void deflate(Group& g, Scratch& scratch) const;
+  bool deflatezlib(Group& g, Scratch* scratch, size_t lead, size_t& outsize) const;
+#if defined(ZX_HAVE_ISAL)
+  bool deflateisal(Group& g, Scratch& scratch, size_t& outsize) const;
+#endif
   void worker();
   void stop();  // every thread back
   bool helponce(std::unique_lock<std::mutex>& lock, Scratch& scratch);
