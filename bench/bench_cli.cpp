@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
   std::printf("  PNG against the renderer's own rate: %.1f %%; against the same bands unencoded: %.1f %%"
               " (goal: at least 90 %%)\n",
               100 * median(qgoal), 100 * median(qenc));
-  std::printf("  picture data deflated alone, 1 thread: %.1f ms, %.1f %% of the renderer's thread time"
+  std::printf("  picture data deflated alone (%s), 1 thread: %.1f ms, %.1f %% of the renderer's thread time"
               " (at best %.1f %% of its rate); tail after the last band: %.1f ms\n",
-              1e3 * alone, 100 * alone / (all * median(owntimes)),
+              zx::cli::ParallelDeflate::library(), 1e3 * alone, 100 * alone / (all * median(owntimes)),
               100 * median(owntimes) / (median(owntimes) + alone / all), 1e3 * median(tails));
   return bad ? 1 : 0;
 }

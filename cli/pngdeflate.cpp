@@ -2,6 +2,9 @@
 #include "cli/pngdeflate.h"
 
 #include <zlib.h>
+#if defined(ZX_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,7 +87,7 @@ struct ParallelDeflate::Group {
   size_t length = 0;        // the data's length
   bool first = false, last = false;
   bool done = false;      // out is complete
-  bool nomemory = false;  // zlib or the buffers could not have their memory
+  bool nomemory = false;  // the deflater or the buffers could not have their memory
 
   // At least n bytes of room, the first kept bytes of out kept; false when
   // there is no memory for them.
@@ -99,6 +102,39 @@ struct ParallelDeflate::Group {
   }
 };
 
+#if defined(ZX_HAVE_ISAL)
+// ISA-L deflates the groups: five times as fast as zlib on this data, for
+// files about 6 % larger, the same pixels. Its level 2 is the best of its
+// fast ones here; level 1 saves little time and loses more in size.
+constexpr int kIsalLevel = 2;
+constexpr size_t kIsalLevelBuf = ISAL_DEF_LVL2_DEFAULT;
+
+// ISA-L's stream and its level's buffer, had for the thread's first group
+// and kept for every one after: together some 400 KiB, which fresh for each
+// group would be pages mapped and handed back again every millisecond or so.
+class ParallelDeflate::Scratch {
+ public:
+  // The stream, set up afresh for a new group; null when there is no
+  // memory for it.
+  isal_zstream* stream() {
+    if (!stream_ || !buf_) {
+      stream_.reset(new (std::nothrow) isal_zstream);
+      buf_.reset(new (std::nothrow) uint8_t[kIsalLevelBuf]);
+      if (!stream_ || !buf_) return nullptr;
+    }
+    isal_deflate_init(stream_.get());
+    stream_->level = kIsalLevel;
+    stream_->level_buf = buf_.get();
+    stream_->level_buf_size = kIsalLevelBuf;
+    stream_->gzip_flag = IGZIP_DEFLATE;
+    return stream_.get();
+  }
+
+ private:
+  std::unique_ptr<isal_zstream> stream_;
+  std::unique_ptr<uint8_t[]> buf_;
+};
+#else
 // What zlib asks for while it deflates one group, cut from a block kept
 // from the thread's last stream; what did not fit is had afresh, and next
 // time the block is as large as all of it. Nothing is given back until
@@ -145,6 +181,15 @@ class ParallelDeflate::Scratch {
   std::vector<std::unique_ptr<uint8_t[]>> extra_;
   size_t extraBytes_ = 0;
 };
+#endif
+
+const char* ParallelDeflate::library() {
+#if defined(ZX_HAVE_ISAL)
+  return "isa-l";
+#else
+  return "zlib";
+#endif
+}
 
 size_t ParallelDeflate::grouprows(size_t rowbytes) {
   return std::max<size_t>(1, kGroupBytes / std::max<size_t>(rowbytes, 1));
@@ -234,19 +279,57 @@ void ParallelDeflate::seal() {
   writeready(false);
 }
 
-// Deflates one group, on any thread, in that thread's scratch memory;
-// never throws.
-void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
-  scratch.reset();
+#if defined(ZX_HAVE_ISAL)
+// ISA-L deflates a group that has a dictionary. Its fast code for a stream
+// with no history before it hashes the third byte from the stream's own
+// address, not the data, so that where its memory happens to lie could
+// change a picture's bytes from one run to the next; the stream's first
+// group, the only one without a dictionary, goes to zlib instead. The room
+// it is given is a sum of the group's length, never the buffer's size,
+// which depends on the groups the buffer served before.
+bool ParallelDeflate::deflateisal(Group& g, Scratch& scratch, size_t& outsize) const {
+  isal_zstream* z = scratch.stream();
+  if (!z || isal_deflate_set_dict(z, g.dict.data(), uint32_t(g.dict.size())) != COMP_OK) return false;
+  // Room for the whole group at once, were it all stored blocks, the
+  // flush's empty block and the checksum: one call does it.
+  size_t want = g.length + g.length / 64 + 64 + 4;
+  if (!g.reserve(want, 0)) return false;
+  z->next_in = g.data.data();
+  z->avail_in = uint32_t(g.length);
+  // The last group ends the stream as zlib's Z_FINISH does; the others
+  // end on a byte boundary for the next to follow.
+  z->flush = g.last ? NO_FLUSH : SYNC_FLUSH;
+  z->end_of_stream = g.last ? 1 : 0;
+  z->next_out = g.out.get();
+  z->avail_out = uint32_t(want);
+  for (;;) {
+    if (isal_deflate(z) != COMP_OK) return false;
+    if (z->avail_in == 0 && z->internal_state.state == (g.last ? ZSTATE_END : ZSTATE_NEW_HDR)) break;
+    // Short of room after all: more, and on.
+    const size_t used = want - z->avail_out;
+    want *= 2;
+    if (!g.reserve(want, used)) return false;
+    z->next_out = g.out.get() + used;
+    z->avail_out = uint32_t(want - used);
+  }
+  outsize = want - z->avail_out;
+  return true;
+}
+#endif
+
+// zlib deflates one group after `lead` bytes of room, in scratch's memory
+// where there is one (zlib's own otherwise).
+bool ParallelDeflate::deflatezlib(Group& g, Scratch* scratch, size_t lead, size_t& outsize) const {
   z_stream z{};
+#if !defined(ZX_HAVE_ISAL)
+  scratch->reset();
   z.zalloc = Scratch::alloc;
   z.zfree = Scratch::release;
-  z.opaque = &scratch;
-  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    g.nomemory = true;
-    return;
-  }
-  const size_t lead = g.first ? 2 : 0;
+  z.opaque = scratch;
+#else
+  (void)scratch;
+#endif
+  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   bool ok = g.dict.empty() || deflateSetDictionary(&z, g.dict.data(), uInt(g.dict.size())) == Z_OK;
   // Room for the whole group at once, the flush's empty block, the header
   // and the checksum: one call does it.
@@ -275,13 +358,27 @@ void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
     z.avail_out = uInt(g.room - used);
   }
   deflateEnd(&z);
+  outsize = g.room - z.avail_out;
+  return ok;
+}
+
+// Deflates one group, on any thread, in that thread's scratch memory;
+// never throws.
+void ParallelDeflate::deflate(Group& g, Scratch& scratch) const {
+  const size_t lead = g.first ? 2 : 0;
+  size_t outsize = 0;
+#if defined(ZX_HAVE_ISAL)
+  bool ok = g.dict.empty() ? deflatezlib(g, nullptr, lead, outsize) : deflateisal(g, scratch, outsize);
+#else
+  bool ok = deflatezlib(g, &scratch, lead, outsize);
+#endif
   // The checksum, after the last group, goes in the same room.
-  ok = ok && g.reserve(g.room - z.avail_out + 4, g.room - z.avail_out);
+  ok = ok && g.reserve(outsize + 4, outsize);
   if (!ok) {
     g.nomemory = true;
     return;
   }
-  g.outsize = g.room - z.avail_out;
+  g.outsize = outsize;
   if (g.first) {
     const auto h = zlibheader(level_);
     g.out[0] = h[0];

@@ -13,7 +13,7 @@
 // Memory stays bounded: at most a few groups per thread are in hand at
 // once, each held only until it is its turn to be written. The buffers of
 // a group that has been written serve the next one, and each thread keeps
-// the memory of its last zlib stream for its next: deflating a picture
+// the memory of its last stream for its next: deflating a picture
 // neither maps fresh pages nor hands them back to the system, which on
 // many cores costs the computing threads more than the copying would.
 #pragma once
@@ -44,9 +44,10 @@ class ParallelDeflate {
   // to be deflated one after another once the computing is over.
   static constexpr size_t kInHandBytes = size_t(8) << 20;
 
-  // rows rows of width bytes each, at zlib's level; threads counts the
-  // calling one, which deflates too when the others are behind (1: all of
-  // it, no thread is started).
+  // rows rows of width bytes each, at zlib's level (ISA-L, where it deflates
+  // the groups after the first, has a fast level of its own; the header
+  // names this one); threads counts the calling one, which deflates too
+  // when the others are behind (1: all of it, no thread is started).
   ParallelDeflate(size_t width, long long rows, int level, int threads, Sink sink);
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
@@ -60,12 +61,20 @@ class ParallelDeflate {
 
   // Rows in each group for rows of this many bytes, filter byte included.
   static size_t grouprows(size_t rowbytes);
+  // What deflates the groups in this build: "isa-l" where the build has
+  // it (much the faster; the first group, which has no dictionary, is
+  // zlib's all the same), "zlib" otherwise. Either stream is zlib's format.
+  static const char* library();
 
  private:
   struct Group;
   class Scratch;
   void seal();
   void deflate(Group& g, Scratch& scratch) const;
+  bool deflatezlib(Group& g, Scratch* scratch, size_t lead, size_t& outsize) const;
+#if defined(ZX_HAVE_ISAL)
+  bool deflateisal(Group& g, Scratch& scratch, size_t& outsize) const;
+#endif
   void worker();
   void stop();  // every thread back
   bool helponce(std::unique_lock<std::mutex>& lock, Scratch& scratch);
@@ -88,7 +97,7 @@ class ParallelDeflate {
   std::deque<std::unique_ptr<Group>> inhand_;  // sealed, in stream order
   size_t next_ = 0;                            // inhand_[next_] is the first not yet taken
   std::vector<std::unique_ptr<Group>> spare_;  // written, their buffers kept for the next
-  std::unique_ptr<Scratch> scratch_;           // the calling thread's zlib memory
+  std::unique_ptr<Scratch> scratch_;           // the calling thread's deflating memory
   bool closing_ = false;
   std::vector<std::thread> workers_;
 };

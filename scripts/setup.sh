@@ -4,14 +4,14 @@
 # quick and silent when everything is there.
 #
 #   scripts/setup.sh run    build and run the program: compiler, CMake,
-#                           SDL2, libpng, zlib, the PC fonts
+#                           SDL2, libpng, zlib, ISA-L, the PC fonts
 #   scripts/setup.sh test   all of it: the build, the tests, the package's
 #                           review, the cluster, the web page and its browser
 #                           (also what no argument installs)
 #   scripts/setup.sh web    the web page: emscripten, node, the fonts, Leaflet
 #   scripts/setup.sh PACKAGE...   the packages named
 set -e
-RUN="g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libx11-dev libxss-dev libcpp-httplib-dev console-data"
+RUN="g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libisal-dev libx11-dev libxss-dev libcpp-httplib-dev console-data"
 WEB="emscripten nodejs cmake make console-data libjs-leaflet"
 TEST="$RUN libgtest-dev libbenchmark-dev libgif-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev \
 libxfixes-dev x11-utils openbox pulseaudio pulseaudio-utils \

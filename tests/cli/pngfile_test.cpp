@@ -4,9 +4,14 @@
 // across the groups' seams, and a failed or short write is one line.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#if defined(ZX_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,37 +81,84 @@ TEST(PngWriterTest, EveryThreadCountWritesTheSameFileAndLibpngReadsItBack) {
   }
 }
 
-// The stream as plain zlib makes it, every group with a stream of its own
-// in memory of its own: rows cut as ParallelDeflate cuts them, each group
-// with the 32 KiB before it as dictionary and a sync flush, the last
-// finished, and one checksum over all.
+#if defined(ZX_HAVE_ISAL)
+// ISA-L's deflate of n bytes at `at` after dict bytes of dictionary, with
+// its stream at z and its level's memory at level (both as they are), into
+// room bytes of out; the bytes made.
+std::vector<uint8_t> isalgroup(isal_zstream* z, uint8_t* level, const std::vector<uint8_t>& data, size_t at, size_t n,
+                               size_t dict, size_t room) {
+  const bool last = at + n >= data.size();
+  std::vector<uint8_t> out(room);
+  isal_deflate_init(z);
+  z->level = 2;
+  z->level_buf = level;
+  z->level_buf_size = ISAL_DEF_LVL2_DEFAULT;
+  z->gzip_flag = IGZIP_DEFLATE;
+  std::vector<uint8_t> before(data.begin() + ptrdiff_t(at - dict), data.begin() + ptrdiff_t(at));
+  if (dict) {
+    EXPECT_EQ(isal_deflate_set_dict(z, before.data(), uint32_t(dict)), COMP_OK);
+  }
+  z->next_in = const_cast<uint8_t*>(data.data() + at);
+  z->avail_in = uint32_t(n);
+  z->flush = last ? NO_FLUSH : SYNC_FLUSH;
+  z->end_of_stream = last;
+  z->next_out = out.data();
+  z->avail_out = uint32_t(out.size());
+  EXPECT_EQ(isal_deflate(z), COMP_OK);
+  EXPECT_EQ(z->avail_in, 0u);
+  EXPECT_EQ(z->internal_state.state, last ? ZSTATE_END : ZSTATE_NEW_HDR);
+  out.resize(size_t(z->next_out - out.data()));
+  return out;
+}
+#endif
+
+// One group deflated as the build does it, in memory of its own (zeroed,
+// where the deflater's is left from earlier groups): the 32 KiB before it
+// as dictionary and a sync flush, the last one ending the stream. ISA-L,
+// where the build has it, deflates the groups that have a dictionary, zlib
+// the first.
+std::vector<uint8_t> plaingroup(const std::vector<uint8_t>& data, size_t at, size_t n) {
+  const bool last = at + n >= data.size();
+  const size_t dict = std::min<size_t>(at, 32768);
+#if defined(ZX_HAVE_ISAL)
+  if (dict) {
+    auto z = std::make_unique<isal_zstream>();
+    std::vector<uint8_t> level(ISAL_DEF_LVL2_DEFAULT);
+    return isalgroup(z.get(), level.data(), data, at, n, dict, 2 * n + 1024);
+  }
+#endif
+  std::vector<uint8_t> buf(2 * n + 1024);
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, zx::cli::kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  if (dict) deflateSetDictionary(&z, data.data() + at - dict, uInt(dict));
+  z.next_in = const_cast<uint8_t*>(data.data() + at);
+  z.avail_in = uInt(n);
+  z.next_out = buf.data();
+  z.avail_out = uInt(buf.size());
+  EXPECT_EQ(::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+  buf.resize(size_t(z.next_out - buf.data()));
+  deflateEnd(&z);
+  return buf;
+}
+
+// The stream made plainly, every group with a stream of its own: rows cut
+// as ParallelDeflate cuts them, and one checksum over all.
 std::vector<uint8_t> plainstream(const std::vector<uint8_t>& data, size_t rowbytes) {
   const size_t group = ParallelDeflate::grouprows(rowbytes) * rowbytes;
   std::vector<uint8_t> out = {0x78, 0x5e};  // level 3's header
   for (size_t at = 0; at < data.size() || at == 0; at += group) {
     const size_t n = std::min(group, data.size() - at);
-    const bool last = at + n >= data.size();
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, zx::cli::kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    const size_t dict = std::min<size_t>(at, 32768);
-    if (dict) deflateSetDictionary(&z, data.data() + at - dict, uInt(dict));
-    std::vector<uint8_t> buf(deflateBound(&z, uLong(n)) + 64);
-    z.next_in = const_cast<uint8_t*>(data.data() + at);
-    z.avail_in = uInt(n);
-    z.next_out = buf.data();
-    z.avail_out = uInt(buf.size());
-    EXPECT_EQ(::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
-    out.insert(out.end(), buf.data(), z.next_out);
-    deflateEnd(&z);
-    if (last) break;
+    const auto deflated = plaingroup(data, at, n);
+    out.insert(out.end(), deflated.begin(), deflated.end());
+    if (at + n >= data.size()) break;
   }
   const unsigned long a = adler32(1, data.data(), uInt(data.size()));
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(a >> shift));
   return out;
 }
 
-TEST(PngWriterTest, TheStreamIsPlainZlibsOfTheSameGroupsAndInflatesToTheRows) {
-  // Many groups, so that every thread's zlib memory and the groups'
+TEST(PngWriterTest, TheStreamIsPlainStreamsOfTheSameGroupsAndInflatesToTheRows) {
+  // Many groups, so that every thread's deflater memory and the groups'
   // buffers serve again, with what they last held still in them; wide
   // noisy rows (more room than deflateBound's guess never needed) beside
   // runs.
@@ -135,6 +187,60 @@ TEST(PngWriterTest, TheStreamIsPlainZlibsOfTheSameGroupsAndInflatesToTheRows) {
     }
   }
 }
+
+#if defined(ZX_HAVE_ISAL)
+// ISA-L's bytes for a group with a dictionary are the same wherever its
+// stream lies, whatever its memory and its level's memory still hold from
+// another group, and whatever room it is given: which is what lets it
+// deflate every group but the first. (The first has no dictionary and goes
+// to zlib: for a stream with no history, ISA-L's fast code hashes the
+// third byte from the stream's address, and the picture's bytes would
+// change with where the memory happened to be.)
+TEST(PngWriterTest, IsalsGroupWithADictionaryIsTheSameBytesWhereverItsMemoryLies) {
+  const int width = 300, height = 200;
+  const auto px = picture(width, height);
+  std::vector<uint8_t> data;
+  for (int y = 0; y < height; ++y) {
+    data.push_back(0);
+    data.insert(data.end(), px.begin() + ptrdiff_t(y) * width, px.begin() + ptrdiff_t(y + 1) * width);
+  }
+  // The stream at 8192 places 64 KiB apart (what the address is hashed
+  // by), each on its own pages of a span only reserved.
+  constexpr size_t kStep = size_t(64) << 10, kPlaces = 8192, kPage = 4096;
+  const size_t pages = (sizeof(isal_zstream) + 2 * kPage) & ~(kPage - 1);
+  void* span = mmap(nullptr, kStep * kPlaces + pages, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(span, MAP_FAILED);
+  std::vector<uint8_t> level(ISAL_DEF_LVL2_DEFAULT);
+  const size_t n = 4096;
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last ? "the last group" : "a group before the last");
+    const size_t at = last ? data.size() - n : 40000;
+    std::vector<uint8_t> first;
+    for (size_t i = 0; i < kPlaces; ++i) {
+      uint8_t* page = static_cast<uint8_t*>(span) + i * kStep;
+      ASSERT_EQ(mprotect(page, pages, PROT_READ | PROT_WRITE), 0);
+      auto* z = reinterpret_cast<isal_zstream*>(page + (i * 272) % kPage);
+      if (i % 2) {
+        isalgroup(z, level.data(), data, 1000, n, 1000, 2 * n);  // another group first, in the same memory
+      } else {
+        std::fill(level.begin(), level.end(), 0);
+      }
+      const size_t room = i % 3 ? 2 * n + 1024 : n + n / 64 + 64 + 4;
+      const auto out = isalgroup(z, level.data(), data, at, n, 32768, room);
+      madvise(page, pages, MADV_DONTNEED);
+      mprotect(page, pages, PROT_NONE);
+      if (i == 0) {
+        first = out;
+      } else if (out != first) {
+        ADD_FAILURE() << "the stream at " << static_cast<void*>(z) << " made " << out.size() << " bytes, not "
+                      << first.size();
+        break;
+      }
+    }
+  }
+  munmap(span, kStep * kPlaces + pages);
+}
+#endif
 
 // What a writer that fails says: status 1 and one line naming the file.
 template <class F>
