@@ -61,7 +61,8 @@
   const pool = new zxTiles.Pool(module, workers);
   explore.workers = workers;
   let fetching = 0;  // tiles asked of the server, not yet in
-  const pending = () => pool.pending + fetching;
+  let waiting = 0;   // tiles made, not yet started
+  const pending = () => pool.pending + fetching + waiting;
 
   // The address: every name written, so that a link does not depend on
   // defaults; the poster's size is the command line's, not the address's.
@@ -213,7 +214,7 @@
         const c = document.createElement('canvas');
         c.className = 'zx-tile';
         c.width = c.height = 1;
-        startTile(pane, c, coords, done);
+        startSoon(pane, c, coords, done);
         return c;
       },
     });
@@ -304,7 +305,36 @@
     c.getContext('2d').putImageData(new ImageData(r.pixels, r.side, r.side), 0, 0);
     c.dataset.side = r.side;
   }
+  // The tiles a view brings are started a few at a time, each few a task of
+  // its own: on a large screen (192 tiles at 4096 x 4096) starting them all
+  // in the task that made them held the page for up to a tenth of a second.
+  const starting = [];
+  let startTimer = null;
+  function startSoon(pane, c, coords, done) {
+    if (!c.zxStart) waiting++;
+    c.zxStart = { pane, coords, done };
+    starting.push(c);
+    if (!startTimer) startTimer = setTimeout(startSome, 0);
+    explore.pending = pending();
+  }
+  function startSome() {
+    startTimer = null;
+    for (let n = 0; n < 16 && starting.length; ) {
+      const c = starting.shift();
+      const s = c.zxStart;
+      if (!s) continue;  // unloaded, or started, meanwhile
+      c.zxStart = null;
+      waiting--;
+      startTile(s.pane, c, s.coords, s.done);
+      n++;
+    }
+    if (starting.length) startTimer = setTimeout(startSome, 0);
+  }
   function stopTile(c) {
+    if (c.zxStart) {
+      c.zxStart = null;
+      waiting--;
+    }
     if (c.zx) {
       for (const job of c.zx.jobs) job.cancel();
       if (c.zx.abort) c.zx.abort.abort();
