@@ -25,6 +25,7 @@
 #include <stdexcept>
 
 #include "tests/support/pcfixture.h"
+#include "tests/support/runbinary.h"
 
 extern char** environ;
 
@@ -33,13 +34,10 @@ namespace soak {
 const char* binary() { return ZX_BINARY; }
 
 std::string scratch() {
-  std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                     "/zxsoak.XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  chmod(buf.data(), 0755);
-  return buf.data();
+  // The tests' own scratch folder, removed when the process ends.
+  const std::string dir = zxtest::makeScratchDir();
+  chmod(dir.c_str(), 0755);
+  return dir;
 }
 
 std::string slurp(const std::string& path) {

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,12 +26,52 @@ const std::string kFarewellG =
     "Alternate pixel-reading function was selected; hope it worked. If not,\n"
     "   fire up your favorite screen-grabber :-)\n";
 
+namespace {
+
+// The scratch folders this process made, removed when it ends: a test run
+// makes thousands, and left behind they filled a machine's disk over a day
+// of runs. Only the process that made one removes it (a forked child that
+// exits, as a death test's does, leaves them to the parent);
+// ZX_KEEP_SCRATCH=1 keeps them, to look at after a failure.
+class ScratchDirs {
+ public:
+  void add(const std::string& dir) {
+    std::lock_guard<std::mutex> hold(lock_);
+    dirs_.push_back(dir);
+  }
+  ~ScratchDirs() {
+    if (getpid() != owner_ || std::getenv("ZX_KEEP_SCRATCH")) return;
+    for (const std::string& dir : dirs_) {
+      std::error_code err;
+      // A test may have taken the write permission from a folder inside.
+      for (auto it = std::filesystem::recursive_directory_iterator(dir, err);
+           !err && it != std::filesystem::recursive_directory_iterator(); it.increment(err))
+        if (it->is_directory(err)) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                                                std::filesystem::perm_options::add, err);
+      std::filesystem::remove_all(dir, err);
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> dirs_;
+  const pid_t owner_ = getpid();
+};
+
+ScratchDirs& scratchdirs() {
+  static ScratchDirs dirs;
+  return dirs;
+}
+
+}  // namespace
+
 std::string makeScratchDir() {
   std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                      "/zxtest.XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  scratchdirs().add(buf.data());
   return buf.data();
 }
 

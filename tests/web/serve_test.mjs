@@ -3,7 +3,7 @@
 // that is taken, for the server and for scripts/web.sh.
 //   node tests/web/serve_test.mjs SOURCE_DIR
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -74,6 +74,7 @@ try {
   check(/^web\.sh: port \d+ is taken .*scripts\/web\.sh --port N\n$/.test(web.stderr), `web.sh says: ${web.stderr}`);
 } finally {
   server.child.kill('SIGTERM');
+  rmSync(page, { recursive: true, force: true });
 }
 if (failed) process.exit(1);
 console.log('server test passed');
