@@ -88,6 +88,7 @@ geometry() {
 size_is() { [ "$(geometry | cut -d' ' -f3-)" = "$1" ]; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 type_text() {
+  poll 60 viewable || fail "the window is not shown ($(window_name))"
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool type --delay 40 "$1"
 }
