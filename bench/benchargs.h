@@ -6,7 +6,6 @@
 // benchmark that took a mistyped option for its default would time the
 // wrong thing and say nothing.
 #pragma once
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "params/decimal.h"
 
 namespace zxbench {
 
@@ -76,18 +77,9 @@ class Args {
     }
   }
 
-  static bool wholeof(const char* s, long& n) {
-    char* end = nullptr;
-    errno = 0;
-    n = std::strtol(s, &end, 10);
-    return *s && end && *end == 0 && errno == 0 && n >= INT_MIN && n <= INT_MAX;
-  }
-  static bool numberof(const char* s, double& x) {
-    char* end = nullptr;
-    errno = 0;
-    x = std::strtod(s, &end);
-    return *s && end && *end == 0 && errno == 0 && x - x == 0;  // finite
-  }
+  // The whole text as a number, as the commands read theirs.
+  static bool wholeof(const char* s, long& n) { return zx::parsecount(s, 0, INT_MAX, n); }
+  static bool numberof(const char* s, double& x) { return zx::parsereal(s, x); }
 
  private:
   struct Option {
